@@ -1,0 +1,7 @@
+// The diamond as a wireframe in colour 63.
+#pragma once
+
+#include "diamante/poligono.h"
+
+void PutPoligon(Poligono pol, unsigned char* Where);
+void PutDiamante(unsigned char* Where);

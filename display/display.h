@@ -1,0 +1,30 @@
+// A frame as a viewer sees it: RGB pixels of the mode's native raster, and 4:3 scaling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace display {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height * 3, row-major
+};
+
+// Mode 0x13: 320 x 200. Mode 3: 720 x 400, 80 x 25 cells of 9 x 16 with the blinking cursor.
+void render(const pc::FrameView& frame, Image& out);
+Image render(const pc::FrameView& frame);
+
+// The picture at 4:3 in width x height: nearest-neighbour up to the largest integer
+// multiple that fits, then smooth to the exact size.
+Image scale_4_3(const Image& native, int width, int height);
+
+// The text cells as UTF-8 lines (code page 437 mapped to Unicode), trailing blank
+// columns and rows trimmed; each line ends with a line feed.
+std::string console_utf8(const std::uint8_t* text);
+
+}  // namespace display

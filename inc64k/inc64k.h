@@ -1,0 +1,7 @@
+// The graphics kernel.
+#pragma once
+
+#include "inc64k/font8x8.h"
+#include "inc64k/paleta.h"
+#include "inc64k/teclado.h"
+#include "inc64k/video.h"

@@ -1,0 +1,5 @@
+#include "inc64k/teclado.h"
+
+#include "pc/keyboard.h"
+
+int kbhit_KEY() { return pc::kbhit() != 0 ? 1 : 0; }

@@ -1,0 +1,4 @@
+#pragma once
+
+// 1 when a key is waiting, else 0. The key is never read.
+int kbhit_KEY();

@@ -1,0 +1,40 @@
+#include "pc/clock.h"
+
+namespace pc {
+
+namespace {
+
+FrameView view_of(const Machine& m, std::uint64_t retrace) {
+  return FrameView{retrace - 1,         retrace * kTicksPerRetrace, m.mode,          m.screen.data(),
+                   m.text.data(),       m.dac.data(),               m.cursor_col,    m.cursor_row,
+                   m.scenes.back()};
+}
+
+void advance(Ticks start, Ticks target) {
+  Machine& m = machine();
+  for (std::uint64_t k = start / kTicksPerRetrace + 1; k * kTicksPerRetrace <= target; ++k) {
+    m.host->wait_until(k * kTicksPerRetrace);
+    m.now = k * kTicksPerRetrace;
+    m.host->frame(view_of(m, k));
+  }
+  m.host->wait_until(target);
+  m.now = target;
+}
+
+}  // namespace
+
+Ticks now() { return machine().now; }
+
+void wait_retrace() {
+  Machine& m = machine();
+  const Ticks start = m.host->catch_up(m.now);
+  advance(start, (start / kTicksPerRetrace + 1) * kTicksPerRetrace);
+}
+
+void delay(unsigned ms) {
+  Machine& m = machine();
+  const Ticks start = m.host->catch_up(m.now);
+  advance(start, start + Ticks{ms} * kTicksPerMs);
+}
+
+}  // namespace pc

@@ -1,0 +1,13 @@
+// The keyboard, only ever looked at: a key once waiting stays waiting.
+#pragma once
+
+#include "pc/machine.h"
+
+namespace pc {
+
+// Non-zero when a key is waiting; never removes it.
+int kbhit();
+// A key arrives at emulated time t (0: it is waiting already). Safe from another thread.
+void press_key_at(Ticks t);
+
+}  // namespace pc

@@ -1,0 +1,30 @@
+#include "pc/machine.h"
+
+#include <cstdlib>
+
+#include "pc/vga.h"
+
+namespace pc {
+
+Machine& machine() {
+  static Machine m;
+  return m;
+}
+
+void reset(Host* host) {
+  Machine& m = machine();
+  m.host = host;
+  m.now = 0;
+  m.cursor_col = m.cursor_row = 1;
+  m.text_attribute = 0x07;
+  m.key_at = kNever;
+  m.rand_state = 1;
+  m.allocations = m.failing_allocation = 0;
+  for (void* p : m.blocks) std::free(p);
+  m.blocks.clear();
+  m.scenes.assign({"main"});
+  m.screen.fill(0);
+  set_mode(kModeText);
+}
+
+}  // namespace pc

@@ -1,0 +1,32 @@
+#include "pc/memory.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+void* malloc(std::size_t n) {
+  Machine& m = machine();
+  if (++m.allocations == m.failing_allocation) return nullptr;
+  void* p = std::calloc(1, n);
+  if (p) m.blocks.push_back(p);
+  return p;
+}
+
+void free(void* p) {
+  if (!p) return;
+  auto& blocks = machine().blocks;
+  blocks.erase(std::remove(blocks.begin(), blocks.end(), p), blocks.end());
+  std::free(p);
+}
+
+void fail_allocation(int k) {
+  Machine& m = machine();
+  m.failing_allocation = k > 0 ? m.allocations + k : 0;
+}
+
+int live_blocks() { return static_cast<int>(machine().blocks.size()); }
+
+}  // namespace pc

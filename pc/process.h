@@ -1,0 +1,29 @@
+// The show's entry and end, and the name of the scene that a frame belongs to.
+#pragma once
+
+#include "pc/machine.h"
+
+namespace pc {
+
+// Ends the show with that status.
+[[noreturn]] void exit(int status);
+
+struct RunOptions {
+  int failing_allocation = 0;  // the k-th allocation fails; 0 none
+  Ticks key_at = kNever;       // a key arrives then
+};
+
+// Runs the show on a fresh PC against the host; returns its exit status (0 for a normal
+// end or a Stop).
+int run(Host& host, void (*show)(), const RunOptions& options = {});
+
+// Names the frames produced while it lives; the innermost label wins.
+class SceneLabel {
+ public:
+  explicit SceneLabel(const char* name) { machine().scenes.push_back(name); }
+  ~SceneLabel() { machine().scenes.pop_back(); }
+  SceneLabel(const SceneLabel&) = delete;
+  SceneLabel& operator=(const SceneLabel&) = delete;
+};
+
+}  // namespace pc

@@ -1,0 +1,4 @@
+#include "scene64k/flash.h"
+
+// STUB: not built yet.
+void Flash() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// One display frame all white, then the palette that was current.
+void Flash();

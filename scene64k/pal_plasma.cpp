@@ -1,0 +1,4 @@
+#include "scene64k/generadores.h"
+
+// STUB: not built yet.
+void SetPalPlasma() {}

@@ -1,0 +1,5 @@
+#include "scene64k/escenas.h"
+
+// STUB: not built yet.
+void Presentacion() {}
+void PutPuntos() {}

@@ -1,0 +1,4 @@
+#include "scene64k/escenas.h"
+
+// STUB: not built yet.
+void ZoomVarnok() {}

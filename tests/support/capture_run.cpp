@@ -1,0 +1,156 @@
+#include "tests/support/capture_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path make_temp_dir() {
+  std::string templ = (fs::temp_directory_path() / "varnok-test-XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  return templ;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The value after "key": in a one-line JSON record.
+std::string field(const std::string& line, const std::string& key) {
+  const std::string tag = "\"" + key + "\":";
+  const std::size_t at = line.find(tag);
+  if (at == std::string::npos) return "";
+  std::size_t start = at + tag.size();
+  std::size_t end = start;
+  if (line[start] == '"') {
+    ++start;
+    end = line.find('"', start);
+  } else if (line[start] == '[') {
+    end = line.find(']', start) + 1;
+  } else {
+    end = line.find_first_of(",}", start);
+  }
+  return line.substr(start, end - start);
+}
+
+std::vector<int> int_list(const std::string& bracketed) {
+  std::vector<int> v;
+  std::string s = bracketed;
+  for (char& c : s)
+    if (c == '[' || c == ']' || c == ',') c = ' ';
+  std::istringstream in(s);
+  int x;
+  while (in >> x) v.push_back(x);
+  return v;
+}
+
+std::vector<TraceRecord> parse_trace(const std::string& text) {
+  std::vector<TraceRecord> trace;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    TraceRecord r;
+    r.frame = std::stoull(field(line, "frame"));
+    r.ms = std::stod(field(line, "ms"));
+    r.mode = std::stoi(field(line, "mode"));
+    r.scene = field(line, "scene");
+    r.screen = field(line, "screen");
+    r.palette = field(line, "palette");
+    const std::vector<int> cursor = int_list(field(line, "cursor"));
+    if (cursor.size() == 2) {
+      r.cursor_col = cursor[0];
+      r.cursor_row = cursor[1];
+    }
+    trace.push_back(r);
+  }
+  return trace;
+}
+
+}  // namespace
+
+std::string DumpedFrame::text_row(int row) const {
+  std::string s;
+  for (int col = 1; col <= 80; ++col) s += static_cast<char>(ch(col, row));
+  return s;
+}
+
+std::vector<TraceRecord> CaptureResult::scene(const std::string& name) const {
+  std::vector<TraceRecord> out;
+  for (const TraceRecord& r : trace)
+    if (r.scene == name) out.push_back(r);
+  return out;
+}
+
+std::uint64_t CaptureResult::first_frame(const std::string& name) const {
+  for (const TraceRecord& r : trace)
+    if (r.scene == name) return r.frame;
+  ADD_FAILURE() << "no frame of scene " << name;
+  return 0;
+}
+
+CaptureResult run_program(const std::string& path, const std::vector<std::string>& args) {
+  const fs::path dir = make_temp_dir();
+  const fs::path out = dir / "stdout", err = dir / "stderr";
+  std::vector<std::string> argv_strings{path};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : argv_strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(127);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  CaptureResult result;
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.out = read_file(out);
+  result.err = read_file(err);
+  fs::remove_all(dir);
+  return result;
+}
+
+CaptureResult run_capture(const std::vector<std::string>& args, const std::string& frames) {
+  const fs::path dir = make_temp_dir();
+  std::vector<std::string> all = args;
+  all.insert(all.end(), {"--trace", (dir / "trace.jsonl").string()});
+  if (!frames.empty()) all.insert(all.end(), {"--dump", (dir / "dump").string(), "--frames", frames});
+  CaptureResult result = run_program(VARNOK_CAPTURE, all);
+  result.trace = parse_trace(read_file(dir / "trace.jsonl"));
+  if (!frames.empty() && fs::is_directory(dir / "dump")) {
+    for (const auto& entry : fs::directory_iterator(dir / "dump")) {
+      if (entry.path().extension() != ".json") continue;
+      const std::string record = read_file(entry.path());
+      DumpedFrame f;
+      f.mode = std::stoi(field(record, "mode"));
+      f.dac = int_list(field(record, "dac"));
+      const std::string bin = read_file(fs::path(entry.path()).replace_extension(".bin"));
+      f.bytes.assign(bin.begin(), bin.end());
+      result.dumps[std::stoull(entry.path().stem().string())] = std::move(f);
+    }
+  }
+  fs::remove_all(dir);
+  return result;
+}
+
+const CaptureResult& full_show() {
+  static const CaptureResult result = run_capture({});
+  return result;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,55 @@
+// Runs varnok64k-capture as a user would and reads back what it wrote.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct TraceRecord {
+  std::uint64_t frame = 0;
+  double ms = 0;
+  int mode = 0;
+  std::string scene;
+  std::string screen;   // CRC, 8 hex digits
+  std::string palette;  // CRC, 8 hex digits
+  int cursor_col = 0, cursor_row = 0;  // mode 3 only
+};
+
+struct DumpedFrame {
+  int mode = 0;
+  std::vector<std::uint8_t> bytes;  // 64000 screen bytes or 4000 text bytes
+  std::vector<int> dac;             // 768
+
+  std::uint8_t pixel(int x, int y) const { return bytes[y * 320 + x]; }
+  std::uint8_t ch(int col, int row) const { return bytes[((row - 1) * 80 + col - 1) * 2]; }
+  std::string text_row(int row) const;  // row from 1, 80 bytes
+  // Palette entry as {r, g, b}.
+  std::vector<int> colour(int entry) const { return {dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]}; }
+};
+
+struct CaptureResult {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+  std::vector<TraceRecord> trace;
+  std::map<std::uint64_t, DumpedFrame> dumps;  // the frames asked for with `frames`
+
+  // Frames of one scene, in order.
+  std::vector<TraceRecord> scene(const std::string& name) const;
+  // The first frame of a scene (its absolute number); fails the test if absent.
+  std::uint64_t first_frame(const std::string& name) const;
+};
+
+// Runs the capture tool with args, a trace always, and a dump of `frames` (the --frames syntax) when not empty.
+CaptureResult run_capture(const std::vector<std::string>& args, const std::string& frames = "");
+
+// Runs any program with args; standard output and error are captured.
+CaptureResult run_program(const std::string& path, const std::vector<std::string>& args);
+
+// The whole show without a key, run once per test process.
+const CaptureResult& full_show();
+
+}  // namespace testing_support

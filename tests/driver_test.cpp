@@ -1,0 +1,73 @@
+// The driver's start-up, failure and shutdown roads, through the capture tool.
+#include <gtest/gtest.h>
+
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "scene64k/main64k.h"
+#include "tests/support/capture_run.h"
+#include "tests/support/recording_host.h"
+
+namespace {
+
+using testing_support::run_capture;
+
+const char kClosing[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
+
+TEST(Driver, ShowEndsWithTheClosingLineAloneOnAClearedScreen) {
+  const auto& show = testing_support::full_show();
+  EXPECT_EQ(show.status, 0);
+  const auto result = run_capture({"--console", "--frames", "0"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kClosing);
+}
+
+TEST(Driver, ClosingLineLeavesTheCursorAfterTheLastCharacter) {
+  testing_support::RecordingHost host;
+  ASSERT_EQ(pc::run(host, scene64k::main), 0);
+  const auto& m = pc::machine();
+  EXPECT_EQ(m.mode, 3);
+  EXPECT_EQ(m.cursor_row, 2);
+  EXPECT_EQ(m.cursor_col, 25);
+  EXPECT_EQ(m.text[(1 * 80 + 23) * 2], 0xB8);
+  EXPECT_EQ(m.text[(1 * 80 + 23) * 2 + 1], 0x0F) << "bright white on black";
+  EXPECT_EQ(pc::live_blocks(), 0) << "both buffers released";
+}
+
+TEST(Driver, LastFramesHoldTheTwoSecondWait) {
+  const auto& trace = testing_support::full_show().trace;
+  ASSERT_GE(trace.size(), 140u);
+  // The final wait of 2000 ms passes 140 or 141 retraces (2000 ms x 70.086 Hz), all named by the driver.
+  std::size_t tail = 0;
+  while (tail < trace.size() && trace[trace.size() - 1 - tail].scene == "main") ++tail;
+  EXPECT_GE(tail, 140u);
+  EXPECT_LE(tail, 141u);
+  const double last_scene_end = trace[trace.size() - 1 - tail].ms;
+  EXPECT_LE(trace.back().ms - last_scene_end, 2000.0 + 14.27);
+  EXPECT_GE(trace.back().ms - last_scene_end, 2000.0 - 14.27);
+}
+
+TEST(Driver, AllocationFailureReportsAndEndsWithStatusOne) {
+  for (const char* k : {"1", "2"}) {
+    const auto result = run_capture({"--fail-alloc", k, "--console"});
+    EXPECT_EQ(result.status, 1) << k;
+    EXPECT_EQ(result.out,
+              "                            Varnok 64K - by Brumaris\n\n\n"
+              "■ Alocating memory... Fail!\n"
+              "■ Error: No memory avaliable\n"
+              "■ Unable to run the intro...\n")
+        << k;
+    for (const auto& r : result.trace) EXPECT_EQ(r.mode, 3) << "the console never leaves text mode";
+  }
+}
+
+TEST(Driver, SecondAllocationFailureReleasesTheFirstBuffer) {
+  testing_support::RecordingHost host;
+  pc::RunOptions options;
+  options.failing_allocation = 2;
+  EXPECT_EQ(pc::run(host, scene64k::main, options), 1);
+  EXPECT_EQ(pc::live_blocks(), 0);
+  EXPECT_EQ(pc::machine().cursor_row, 6);
+  EXPECT_EQ(pc::machine().cursor_col, 29) << "cursor left after the second line of the error";
+}
+
+}  // namespace

@@ -41,6 +41,7 @@ TEST(Driver, LastFramesHoldTheTwoSecondWait) {
   while (tail < trace.size() && trace[trace.size() - 1 - tail].scene == "main") ++tail;
   EXPECT_GE(tail, 140u);
   EXPECT_LE(tail, 141u);
+  ASSERT_LT(tail, trace.size()) << "the switch-off precedes the wait";
   const double last_scene_end = trace[trace.size() - 1 - tail].ms;
   EXPECT_LE(trace.back().ms - last_scene_end, 2000.0 + 14.27);
   EXPECT_GE(trace.back().ms - last_scene_end, 2000.0 - 14.27);

@@ -20,8 +20,18 @@ void render(const pc::FrameView& frame, Image& out);
 Image render(const pc::FrameView& frame);
 
 // The picture at 4:3 in width x height: nearest-neighbour up to the largest integer
-// multiple that fits, then smooth to the exact size.
+// multiple that fits, then smooth to the exact size. An empty picture stays empty.
 Image scale_4_3(const Image& native, int width, int height);
+
+// The integer factor that nearest-neighbour scaling takes from native to target pixels
+// before the smooth step: the largest that fits, at least 1.
+int sharp_factor(int native, int target);
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// The largest 4:3 area centred in a width x height window; the rest is border.
+Rect letterbox_4_3(int width, int height);
 
 // The text cells as UTF-8 lines (code page 437 mapped to Unicode), trailing blank
 // columns and rows trimmed; each line ends with a line feed.

@@ -54,10 +54,20 @@ Image bilinear(const Image& in, int width, int height) {
 
 }  // namespace
 
+int sharp_factor(int native, int target) { return native > 0 ? std::max(1, target / native) : 1; }
+
+Rect letterbox_4_3(int width, int height) {
+  Rect r;
+  r.w = std::min(width, height * 4 / 3);
+  r.h = std::min(height, width * 3 / 4);
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
 Image scale_4_3(const Image& native, int width, int height) {
-  const int fx = std::max(1, width / native.width);
-  const int fy = std::max(1, height / native.height);
-  Image sharp = nearest(native, fx, fy);
+  if (native.width <= 0 || native.height <= 0 || width <= 0 || height <= 0) return Image{};
+  Image sharp = nearest(native, sharp_factor(native.width, width), sharp_factor(native.height, height));
   if (sharp.width == width && sharp.height == height) return sharp;
   return bilinear(sharp, width, height);
 }

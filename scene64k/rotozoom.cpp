@@ -1,4 +1,54 @@
 #include "scene64k/generadores.h"
 
-// STUB: not built yet.
-void RotoZoom(const unsigned char*, unsigned char*, float, float, float) {}
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Truncation toward zero into 32 bits, saturating where the value does not fit.
+std::int32_t Trunca32(double v) {
+  if (!(v > -2147483649.0)) return INT32_MIN;  // NaN lands here too
+  if (v >= 2147483648.0) return INT32_MAX;
+  return static_cast<std::int32_t>(v);
+}
+
+// Low 16 bits of trunc(v): the position in the 65536-byte ring.
+unsigned PosicionAnillo(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<unsigned>(static_cast<std::int32_t>(std::fmod(v, 65536.0))) & 0xFFFFu;
+}
+
+// Positions past the 64000-byte picture show black, like the cleared background around it.
+inline unsigned char Anillo(const unsigned char* Source, unsigned Pos) { return Pos < 64000u ? Source[Pos] : 0; }
+
+}  // namespace
+
+void RotoZoom(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion) {
+  const double sn = std::sin(static_cast<double>(ang)), cn = std::cos(static_cast<double>(ang));
+  const double z = zoom;
+  // The stepping wraps in 32 bits; unsigned arithmetic keeps that defined.
+  const std::uint32_t s = static_cast<std::uint32_t>(Trunca32(sn * z * 65535.0 + 160.0));
+  const std::uint32_t cs = static_cast<std::uint32_t>(Trunca32(cn * z * 65536.0 + 100.0));
+  std::uint32_t x1 = static_cast<std::uint32_t>(Trunca32((160.0 - (cn * 160.0 + sn * 100.0) * z) * 65536.0));
+  std::uint32_t y1 = static_cast<std::uint32_t>(Trunca32((100.0 - (cn * 100.0 + sn * 160.0) * z) * 65536.0));
+  const double ancho = 320.0 - static_cast<double>(distorsion);
+  const bool recto = ancho == 320.0;
+
+  unsigned pos = 0;
+  for (int yc = 0; yc < 200; ++yc) {
+    std::uint32_t x2 = x1, y2 = y1;
+    for (int xc = 0; xc < 320; ++xc) {
+      const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16;
+      const std::int32_t sy = static_cast<std::int32_t>(y2) >> 16;
+      // With whole rows the product and sum are exact, so integers give the same position.
+      const unsigned p = recto ? static_cast<unsigned>(sy * 320 + sx) & 0xFFFFu
+                               : PosicionAnillo(sy * ancho + sx);
+      Where[pos] = Anillo(Source, p);
+      x2 += cs;
+      y2 += s;
+      ++pos;
+    }
+    x1 -= s;
+    y1 += cs;
+  }
+}

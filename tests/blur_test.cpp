@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scene64k/generadores.h"
+
+namespace {
+
+using Buffer = std::vector<unsigned char>;
+
+int Pos(int x, int y) { return y * 320 + x; }
+
+bool Borde(int i) {
+  const int x = i % 320, y = i / 320;
+  return y == 0 || y == 199 || x < 6 || x > 313;
+}
+
+TEST(MakeBlur, ConstantBuffersUpTo63StayAsTheyAre) {
+  for (int v : {0, 1, 37, 63}) {
+    Buffer b(64000, static_cast<unsigned char>(v));
+    MakeBlur(b.data());
+    EXPECT_EQ(b, Buffer(64000, static_cast<unsigned char>(v))) << v;
+  }
+}
+
+TEST(MakeBlur, SixtyFoursWrapBothSums) {
+  Buffer b(64000, 64);
+  MakeBlur(b.data());
+  EXPECT_EQ(b[Pos(6, 1)], 0);
+  EXPECT_EQ(b[Pos(7, 1)], 24);
+}
+
+TEST(MakeBlur, SingleBrightPixelSmearsDownAndRight) {
+  struct Esperado {
+    int x, y, v;
+  };
+  const Esperado esperado[] = {
+      {99, 99, 8},   {100, 99, 9},  {101, 99, 9},  {102, 99, 1},                  // row 99
+      {98, 100, 1},  {99, 100, 10}, {100, 100, 4}, {101, 100, 2}, {102, 100, 1},  // row 100
+      {98, 101, 1},  {99, 101, 2},  {100, 101, 2}, {101, 101, 1},                 // row 101
+  };
+  Buffer b(64000, 0);
+  b[Pos(100, 100)] = 64;
+  MakeBlur(b.data());
+  Buffer w(64000, 0);
+  for (const Esperado& e : esperado) w[Pos(e.x, e.y)] = static_cast<unsigned char>(e.v);
+  for (int i = 0; i < 64000; ++i) EXPECT_EQ(b[i], w[i]) << "pixel " << i % 320 << "," << i / 320;
+}
+
+TEST(MakeBlur, SideSumOf255Wraps) {
+  Buffer b(64000, 0);
+  b[Pos(100, 100)] = 255;
+  MakeBlur(b.data());
+  EXPECT_EQ(b[Pos(99, 99)], 31);
+  EXPECT_EQ(b[Pos(100, 99)], 3);
+}
+
+TEST(MakeBlur, BordersKeepTheirValues) {
+  Buffer b(64000);
+  for (int i = 0; i < 64000; ++i) b[i] = static_cast<unsigned char>(i * 31 + i / 320);
+  const Buffer antes = b;
+  MakeBlur(b.data());
+  int cambiados = 0;
+  for (int i = 0; i < 64000; ++i) {
+    if (Borde(i)) EXPECT_EQ(b[i], antes[i]) << "pixel " << i % 320 << "," << i / 320;
+    else cambiados += b[i] != antes[i];
+  }
+  EXPECT_GT(cambiados, 0);
+}
+
+}  // namespace

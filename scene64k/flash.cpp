@@ -1,4 +1,14 @@
 #include "scene64k/flash.h"
 
-// STUB: not built yet.
-void Flash() {}
+#include "inc64k/paleta.h"
+#include "inc64k/video.h"
+#include "scene64k/main64k.h"
+
+void Flash() {
+  unsigned char PalActual[768];
+  GetPal(PalActual);
+  WRetrace();
+  SetPal(PaletaBlanca);
+  WRetrace();
+  SetPal(PalActual);
+}

@@ -1,0 +1,130 @@
+// The title zoom and the pixel tunnel as the show plays them, from the dumped frames of one run.
+// A frame shows the palette of the moment of its retrace and the picture copied before it: a
+// loop's picture k appears at the retrace after the one it waited for.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/capture_run.h"
+
+namespace {
+
+using testing_support::DumpedFrame;
+using testing_support::full_show;
+using Pixels = std::set<std::pair<int, int>>;
+
+// Frame numbers from the scenes' first frames; the tunnel's set-up waits one retrace.
+std::uint64_t Zoom(int k) { return full_show().first_frame("ZoomVarnok") + k; }
+std::uint64_t Tunnel(int k) { return full_show().first_frame("PixelTunnel") + k; }
+std::uint64_t TunnelPalette(int steps) { return Tunnel(1 + steps); }
+std::uint64_t TunnelPicture(int k) { return Tunnel(2 + k); }
+
+const DumpedFrame& Dumped(std::uint64_t frame) {
+  static const testing_support::CaptureResult run = [] {
+    std::string list;
+    for (int k : {0, 1, 100, 131, 201, 251, 252}) list += std::to_string(Zoom(k)) + ",";
+    for (int k : {0, 1, 33, 290}) list += std::to_string(Tunnel(k)) + ",";
+    for (int k : {3, 4, 10, 11, 100, 208, 209, 260, 261}) list += std::to_string(TunnelPicture(k)) + ",";
+    list.pop_back();
+    return testing_support::run_capture({}, list);
+  }();
+  const auto it = run.dumps.find(frame);
+  if (it == run.dumps.end()) {
+    ADD_FAILURE() << "frame " << frame << " not dumped";
+    static const DumpedFrame none{19, std::vector<std::uint8_t>(64000), std::vector<int>(768)};
+    return none;
+  }
+  return it->second;
+}
+
+Pixels InColour(const DumpedFrame& f, int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) {
+  Pixels lit;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (f.pixel(x, y) == colour) lit.emplace(x, y);
+  return lit;
+}
+
+bool ShowsBlack(const DumpedFrame& f) {
+  for (int i = 0; i < 64000; ++i)
+    if (f.colour(f.bytes[i]) != std::vector<int>{0, 0, 0}) return false;
+  return true;
+}
+
+bool AllComponents(const DumpedFrame& f, int value) {
+  for (int c : f.dac)
+    if (c != value) return false;
+  return true;
+}
+
+// A shaking text's cell box: its place plus the 0 to 2 pixels of jitter.
+Pixels TextPixels(const DumpedFrame& f, int colour, int x, int y, int chars) {
+  return InColour(f, colour, x, y, x + 8 * chars + 2, y + 10);
+}
+
+TEST(ZoomVarnok, OpensBlackAndFlashesWhiteAtFrame100) {
+  EXPECT_TRUE(ShowsBlack(Dumped(Zoom(0))));
+  EXPECT_TRUE(ShowsBlack(Dumped(Zoom(1)))) << "zoom 0 samples the empty spot under the title";
+  EXPECT_TRUE(AllComponents(Dumped(Zoom(100)), 63));
+}
+
+TEST(ZoomVarnok, FadesBackToTheGreyRampThenToBlack) {
+  const DumpedFrame& faded = Dumped(Zoom(131));
+  EXPECT_EQ(faded.colour(0), (std::vector<int>{1, 1, 1})) << "31 steps from white stop one short of 0";
+  for (int k = 1; k < 64; ++k) EXPECT_EQ(faded.colour(k), (std::vector<int>{k, k, k})) << k;
+  EXPECT_EQ(faded.colour(64), (std::vector<int>{1, 1, 1}));
+  EXPECT_FALSE(AllComponents(Dumped(Zoom(251)), 0));
+  EXPECT_TRUE(AllComponents(Dumped(Zoom(252)), 0));
+}
+
+TEST(ZoomVarnok, TitleLettersStandBlackInTheMiddle) {
+  const DumpedFrame& f = Dumped(Zoom(201));
+  const Pixels letters = InColour(f, 64);
+  ASSERT_FALSE(letters.empty());
+  for (const auto& [x, y] : letters) {
+    EXPECT_TRUE(x >= 85 && x < 215 && y >= 85 && y < 105) << x << "," << y;
+  }
+  EXPECT_FALSE(InColour(f, 40, 80, 80, 220, 110).empty()) << "a grey glow round the letters";
+}
+
+TEST(PixelTunnel, FadesFromWhiteToItsPaletteAndKeepsIt) {
+  EXPECT_TRUE(ShowsBlack(Dumped(Tunnel(0))));
+  EXPECT_TRUE(AllComponents(Dumped(TunnelPalette(0)), 63));
+  for (std::uint64_t frame : {TunnelPalette(32), Tunnel(290)}) {
+    const DumpedFrame& f = Dumped(frame);
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(f.colour(k), (std::vector<int>{k, k, k})) << k;
+    EXPECT_EQ(f.colour(250), (std::vector<int>{0, 0, 63})) << "the blue the next scene writes in";
+  }
+}
+
+TEST(PixelTunnel, FirstCircleAtFrame4AndTheSwingRestartsAfterFrame208) {
+  for (int c = 1; c < 64; ++c) EXPECT_TRUE(InColour(Dumped(TunnelPicture(3)), c).empty()) << c;
+  const Pixels first = InColour(Dumped(TunnelPicture(4)), 1);
+  EXPECT_EQ(first.count({182, 129}), 1u) << "the first point";
+  for (int c = 2; c < 64; ++c) EXPECT_TRUE(InColour(Dumped(TunnelPicture(4)), c).empty()) << c;
+  for (const auto& [x, y] : first) {
+    EXPECT_TRUE(x >= 166 && x <= 196 && y >= 100 && y <= 130) << x << "," << y << ": radius 15 round (181, 115)";
+  }
+  // Circle 1 is drawn with the swing angle at 0 again only once it has wrapped.
+  const Pixels wrapped = InColour(Dumped(TunnelPicture(209)), 1);
+  ASSERT_FALSE(wrapped.empty());
+  EXPECT_TRUE(std::includes(first.begin(), first.end(), wrapped.begin(), wrapped.end()));
+  const Pixels before = InColour(Dumped(TunnelPicture(208)), 1);
+  EXPECT_FALSE(std::includes(first.begin(), first.end(), before.begin(), before.end()));
+}
+
+TEST(PixelTunnel, CreditsComeInOrderAndTheHeadingStandsStill) {
+  EXPECT_TRUE(TextPixels(Dumped(TunnelPicture(10)), 250, 20, 40, 5).empty());
+  EXPECT_FALSE(TextPixels(Dumped(TunnelPicture(11)), 250, 20, 40, 5).empty()) << "CoDE:";
+  EXPECT_TRUE(TextPixels(Dumped(TunnelPicture(260)), 250, 90, 180, 14).empty());
+  EXPECT_FALSE(TextPixels(Dumped(TunnelPicture(261)), 250, 90, 180, 14).empty()) << "- Varnok 64K -";
+  const Pixels heading = TextPixels(Dumped(TunnelPicture(3)), 250, 10, 10, 20);
+  EXPECT_FALSE(heading.empty());
+  EXPECT_EQ(TextPixels(Dumped(TunnelPicture(100)), 250, 10, 10, 20), heading);
+  for (const auto& [x, y] : heading) EXPECT_TRUE(x > 10 && x < 170 && y < 18) << x << "," << y;
+}
+
+}  // namespace

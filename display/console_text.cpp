@@ -4,8 +4,9 @@ namespace display {
 
 namespace {
 
-// Code page 437 as the screen shows it, one UTF-8 string per code.
-const char* const kCp437[256] = {
+// Code page 437 as the screen shows it, one UTF-8 string per code (at most three bytes, so
+// the table needs no relocations).
+const char kCp437[256][4] = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
     "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
     " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",

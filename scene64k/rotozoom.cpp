@@ -12,14 +12,25 @@ std::int32_t Trunca32(double v) {
   return static_cast<std::int32_t>(v);
 }
 
-// Low 16 bits of trunc(v): the position in the 65536-byte ring.
-unsigned PosicionAnillo(double v) {
+// Low 16 bits of trunc(v): the position in the ring.
+std::uint32_t PosicionAnillo(double v) {
   if (!std::isfinite(v)) return 0;
-  return static_cast<unsigned>(static_cast<std::int32_t>(std::fmod(v, 65536.0))) & 0xFFFFu;
+  return static_cast<std::uint16_t>(static_cast<std::int32_t>(std::fmod(v, 65536.0)));
 }
 
-// Positions past the 64000-byte picture show black, like the cleared background around it.
-inline unsigned char Anillo(const unsigned char* Source, unsigned Pos) { return Pos < 64000u ? Source[Pos] : 0; }
+// One row from its ring positions. Positions past the 64000-byte picture show black, like the
+// cleared background around the pictures; nothing past the picture is read. Bit 16 of fuera says
+// whether the row has any.
+void Recoge(const unsigned char* Source, const std::uint32_t* posiciones, std::uint32_t fuera, unsigned char* fila) {
+  if (fuera >> 16) {
+    for (int xc = 0; xc < 320; ++xc) {
+      const std::uint32_t p = posiciones[xc];
+      fila[xc] = p < 64000u ? Source[p] : 0;
+    }
+  } else {
+    for (int xc = 0; xc < 320; ++xc) fila[xc] = Source[posiciones[xc]];
+  }
+}
 
 }  // namespace
 
@@ -32,22 +43,33 @@ void RotoZoom(const unsigned char* Source, unsigned char* Where, float ang, floa
   std::uint32_t x1 = static_cast<std::uint32_t>(Trunca32((160.0 - (cn * 160.0 + sn * 100.0) * z) * 65536.0));
   std::uint32_t y1 = static_cast<std::uint32_t>(Trunca32((100.0 - (cn * 100.0 + sn * 160.0) * z) * 65536.0));
   const double ancho = 320.0 - static_cast<double>(distorsion);
+  // With whole rows the product and sum are exact, so integers give the same positions.
   const bool recto = ancho == 320.0;
 
-  unsigned pos = 0;
+  // The positions of a row first, in a loop the compiler turns into vector code, then the bytes.
+  std::uint32_t posiciones[320];
   for (int yc = 0; yc < 200; ++yc) {
-    std::uint32_t x2 = x1, y2 = y1;
-    for (int xc = 0; xc < 320; ++xc) {
-      const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16;
-      const std::int32_t sy = static_cast<std::int32_t>(y2) >> 16;
-      // With whole rows the product and sum are exact, so integers give the same position.
-      const unsigned p = recto ? static_cast<unsigned>(sy * 320 + sx) & 0xFFFFu
-                               : PosicionAnillo(sy * ancho + sx);
-      Where[pos] = Anillo(Source, p);
-      x2 += cs;
-      y2 += s;
-      ++pos;
+    std::uint32_t x2 = x1, y2 = y1, fuera = 0;
+    if (recto) {
+      for (int xc = 0; xc < 320; ++xc) {
+        const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
+        const std::uint32_t p = static_cast<std::uint32_t>(sy * 320 + sx) & 0xFFFFu;
+        posiciones[xc] = p;
+        fuera |= p + 1536u;
+        x2 += cs;
+        y2 += s;
+      }
+    } else {
+      for (int xc = 0; xc < 320; ++xc) {
+        const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
+        const std::uint32_t p = PosicionAnillo(sy * ancho + sx);
+        posiciones[xc] = p;
+        fuera |= p + 1536u;
+        x2 += cs;
+        y2 += s;
+      }
     }
+    Recoge(Source, posiciones, fuera, Where + yc * 320);
     x1 -= s;
     y1 += cs;
   }

@@ -1,0 +1,132 @@
+// The three fractal scenes as the show plays them. A frame shows the screen and palette of the
+// moment its retrace came: what a loop does after a wait belongs to the next frame.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/capture_run.h"
+
+namespace {
+
+using testing_support::DumpedFrame;
+using testing_support::full_show;
+using Rgb = std::vector<int>;
+
+// The palette rotation's loop starts after a fade of 126 retraces and a flash of two; each of its
+// frames waits twice, first inside the rotation.
+std::uint64_t Rotation(int vueltas, int wait) { return full_show().first_frame("FractalRPal") + 128 + 2 * vueltas + wait; }
+std::uint64_t RotationFadeIn(int k) { return full_show().first_frame("FractalRPal") + k; }
+std::uint64_t Razed(int vueltas) { return full_show().first_frame("FractalRazed") + vueltas; }
+
+const DumpedFrame& Dumped(std::uint64_t frame) {
+  static const testing_support::CaptureResult run = [] {
+    std::string list = std::to_string(RotationFadeIn(126));
+    for (std::uint64_t f : {Rotation(0, 0), Rotation(10, 0), Rotation(10, 1), Rotation(11, 0), Rotation(249, 1),
+                            Rotation(250, 0), Razed(10), Razed(11), Razed(31), Razed(80), Razed(81), Razed(112)})
+      list.append(",").append(std::to_string(f));
+    return testing_support::run_capture({}, list);
+  }();
+  const auto it = run.dumps.find(frame);
+  if (it == run.dumps.end()) {
+    ADD_FAILURE() << "frame " << frame << " not dumped";
+    static const DumpedFrame none{19, std::vector<std::uint8_t>(64000), std::vector<int>(768)};
+    return none;
+  }
+  return it->second;
+}
+
+int CountColour(const DumpedFrame& f, int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += f.pixel(x, y) == colour;
+  return n;
+}
+
+std::string PaletteCrc(int value) {
+  const std::vector<Bytef> dac(768, static_cast<Bytef>(value));
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08lx", crc32(0, dac.data(), dac.size()));
+  return hex;
+}
+
+TEST(FractalRPal, RotationPaletteAndItsTurns) {
+  const DumpedFrame& start = Dumped(Rotation(0, 0));
+  EXPECT_EQ(start.colour(8), (Rgb{52, 52, 37}));
+  EXPECT_EQ(start.colour(16), (Rgb{62, 62, 42}));
+  EXPECT_EQ(start.colour(40), (Rgb{9, 9, 56}));
+  EXPECT_EQ(start.colour(48), (Rgb{0, 0, 59}));
+  // After the 250 turns, entry k shows entry k + 250 of the palette as it was built.
+  const DumpedFrame& end = Dumped(Rotation(250, 0));
+  for (int k = 0; k < 256; ++k) EXPECT_EQ(end.colour(k), start.colour((k + 250) % 256)) << k;
+  EXPECT_EQ(Dumped(Rotation(249, 1)).dac, end.dac) << "the last turn is shown at the loop's last retrace";
+}
+
+TEST(FractalRPal, CaptionFromTheTwelfthFrameOnTheScreenOnly) {
+  EXPECT_EQ(CountColour(Dumped(Rotation(10, 0)), 255), 0);
+  EXPECT_EQ(CountColour(Dumped(Rotation(10, 1)), 255), 0);
+  const DumpedFrame& first = Dumped(Rotation(11, 0));
+  const int caption = CountColour(first, 255);
+  EXPECT_GT(caption, 0);
+  EXPECT_EQ(CountColour(first, 255, 3, 3, 3 + 28 * 8 + 2, 3 + 10), caption) << "all inside the jittered box";
+  // The screen after the loop is the buffer's last copy: the image as it came in, caption-free.
+  const DumpedFrame& after = Dumped(Rotation(250, 0));
+  EXPECT_EQ(CountColour(after, 255), 0);
+  EXPECT_EQ(after.bytes, Dumped(RotationFadeIn(126)).bytes);
+}
+
+TEST(FractalRazed, CaptionsAndTheTwoFadesFromWhite) {
+  const int box1[] = {20, 30, 20 + 17 * 8 + 2, 30 + 10}, box2[] = {20, 170, 20 + 14 * 8 + 2, 170 + 10};
+  auto in = [](const DumpedFrame& f, const int* b) { return CountColour(f, 250, b[0], b[1], b[2], b[3]); };
+  EXPECT_EQ(in(Dumped(Razed(10)), box1), 0);
+  EXPECT_GT(in(Dumped(Razed(11)), box1), 0);
+  EXPECT_EQ(in(Dumped(Razed(80)), box2), 0);
+  EXPECT_GT(in(Dumped(Razed(81)), box2), 0);
+  EXPECT_GT(in(Dumped(Razed(81)), box1), 0);
+  EXPECT_EQ(CountColour(Dumped(Razed(81)), 250), in(Dumped(Razed(81)), box1) + in(Dumped(Razed(81)), box2));
+
+  const DumpedFrame& fractal = Dumped(RotationFadeIn(126));  // the fractal palette, just faded in
+  EXPECT_EQ(fractal.colour(250), (Rgb{0, 0, 58}));
+  const DumpedFrame& first_fade = Dumped(Razed(31));
+  EXPECT_EQ(first_fade.colour(0), (Rgb{1, 1, 1})) << "31 steps from white stop one short of 0";
+  EXPECT_EQ(first_fade.colour(250), (Rgb{1, 1, 58}));
+  EXPECT_EQ(first_fade.colour(63), (Rgb{63, 1, 1}));
+  EXPECT_EQ(Dumped(Razed(80)).dac, std::vector<int>(768, 63)) << "white when the retrace comes";
+  EXPECT_EQ(Dumped(Razed(112)).dac, fractal.dac);
+}
+
+// Flashes at index 0 (after the retrace), every 21 frames to 210, then 271, 282, 293 and every
+// second frame from 300; each shows one white frame. The fade to white completes only after the
+// last retrace, so the plasma opens on white.
+TEST(FractalTirel, FlashesWhereTheCountingPutsThem) {
+  std::vector<int> before;
+  for (int i = 21; i <= 210; i += 21) before.push_back(i);
+  for (int i : {271, 282, 293}) before.push_back(i);
+  for (int i = 300; i <= 314; i += 2) before.push_back(i);
+  std::vector<std::size_t> expected;
+  std::size_t at = 0;
+  for (int index = 0; index < 315; ++index) {
+    if (std::find(before.begin(), before.end(), index) != before.end()) {
+      expected.push_back(at + 1);
+      at += 2;
+    }
+    at += 1;
+    if (index == 0) {
+      expected.push_back(at + 1);
+      at += 2;
+    }
+  }
+  ASSERT_EQ(expected.size(), 22u);
+
+  const auto frames = full_show().scene("FractalTirel");
+  ASSERT_EQ(frames.size(), at);
+  const std::string white = PaletteCrc(63);
+  std::vector<std::size_t> flashes;
+  for (std::size_t k = 0; k < frames.size(); ++k)
+    if (frames[k].palette == white) flashes.push_back(k);
+  EXPECT_EQ(flashes, expected);
+  EXPECT_EQ(full_show().scene("PlasmaDuVo").front().palette, white);
+}
+
+}  // namespace

@@ -5,16 +5,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace frontend {
 
+namespace {
+
+// "path: reason", put together without string arithmetic: the player carries this too.
+bool fail(const std::string& path, const char* reason, std::string& error) {
+  error.assign(path).append(": ").append(reason);
+  return false;
+}
+
+}  // namespace
+
 bool write_png(const std::string& path, const display::Image& image, std::string& error) {
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!f) return fail(path, std::strerror(errno), error);
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
@@ -24,9 +30,10 @@ bool write_png(const std::string& path, const display::Image& image, std::string
   const int write_errno = errno;
   const bool closed = std::fclose(f) == 0;
   if (encoded && closed) return true;
-  error = path + ": " + (encoded ? std::strerror(errno) : (png.message[0] ? png.message : std::strerror(write_errno)));
+  const int close_errno = errno;
   std::remove(path.c_str());
-  return false;
+  if (!encoded) return fail(path, png.message[0] ? png.message : std::strerror(write_errno), error);
+  return fail(path, std::strerror(close_errno), error);
 }
 
 }  // namespace frontend

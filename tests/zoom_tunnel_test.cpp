@@ -3,11 +3,17 @@
 // loop's picture k appears at the retrace after the one it waited for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "inc64k/inc64k.h"
+#include "pc/machine.h"
+#include "scene64k/escenas.h"
+#include "scene64k/generadores.h"
+#include "scene64k/main64k.h"
 #include "tests/support/capture_run.h"
 
 namespace {
@@ -88,6 +94,36 @@ TEST(ZoomVarnok, TitleLettersStandBlackInTheMiddle) {
     EXPECT_TRUE(x >= 85 && x < 215 && y >= 85 && y < 105) << x << "," << y;
   }
   EXPECT_FALSE(InColour(f, 40, 80, 80, 220, 110).empty()) << "a grey glow round the letters";
+}
+
+// At each retrace of the title zoom: the canvas and the zoomed view of it about to be shown.
+struct CanvasHost : pc::Host {
+  std::vector<std::vector<unsigned char>> canvas, view;
+  void frame(const pc::FrameView&) override {
+    canvas.emplace_back(vaddr1, vaddr1 + 64000);
+    view.emplace_back(vaddr2, vaddr2 + 64000);
+  }
+};
+
+TEST(ZoomVarnok, ZoomGrowsBy001AndStopsAt1_0099994) {
+  CanvasHost host;
+  pc::reset(&host);
+  static std::vector<unsigned char> buffer1(64000), buffer2(64000);
+  vaddr1 = buffer1.data();
+  vaddr2 = buffer2.data();
+  IniMode(0x13);
+  Cls(vaddr2);
+  IniFont8x8();
+  ZoomVarnok();
+  ASSERT_EQ(host.view.size(), 280u);
+  std::vector<unsigned char> expected(64000);
+  // 100 additions of 0.01 stay just below 1, so a 101st is made.
+  for (const auto& [k, zoom] : {std::pair{0, 0.0f}, {101, 1.0099994f}, {200, 1.0099994f}, {279, 1.0099994f}}) {
+    RotoZoom(host.canvas[k].data(), expected.data(), 0, zoom, 0);
+    EXPECT_EQ(host.view[k], expected) << "frame " << k;
+  }
+  EXPECT_EQ(std::count(buffer1.begin(), buffer1.end(), 0) + std::count(buffer2.begin(), buffer2.end(), 0), 128000)
+      << "both buffers left cleared";
 }
 
 TEST(PixelTunnel, FadesFromWhiteToItsPaletteAndKeepsIt) {

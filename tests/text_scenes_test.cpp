@@ -1,0 +1,241 @@
+// The text-mode opening (loading screen and logo) and the fake crash, through the capture tool.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/capture_run.h"
+
+namespace {
+
+using testing_support::CaptureResult;
+using testing_support::DumpedFrame;
+using testing_support::full_show;
+using testing_support::run_capture;
+using testing_support::TraceRecord;
+
+constexpr double kFrameMs = 1000.0 * 359200 / 25175000;  // one retrace
+
+std::string Row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+std::string Bullets(int n) { return std::string(n, '\xFE'); }
+
+// The times of the frames whose text cells differ from the frame before, within one scene.
+std::vector<double> ChangeTimes(const std::vector<TraceRecord>& frames) {
+  std::vector<double> times;
+  for (std::size_t k = 1; k < frames.size(); ++k)
+    if (frames[k].screen != frames[k - 1].screen) times.push_back(frames[k].ms);
+  return times;
+}
+
+// A text printed at emulated time `at` first shows in the frame of the next retrace after it.
+void ExpectShownAfter(const std::vector<double>& changes, const std::vector<double>& at) {
+  ASSERT_EQ(changes.size(), at.size());
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    EXPECT_GT(changes[k], at[k]) << "change " << k;
+    EXPECT_LE(changes[k], at[k] + kFrameMs + 0.001) << "change " << k;
+  }
+}
+
+const DumpedFrame& Dump(const CaptureResult& r, std::uint64_t frame) {
+  const auto it = r.dumps.find(frame);
+  if (it == r.dumps.end()) throw std::runtime_error("frame " + std::to_string(frame) + " not dumped");
+  return it->second;
+}
+
+bool AllComponents(const DumpedFrame& f, int value) {
+  for (int v : f.dac)
+    if (v != value) return false;
+  return f.dac.size() == 768;
+}
+
+// The logo's frame, frame lines and shade field, as the screen holds it when it fades in.
+void ExpectLogoLayout(const DumpedFrame& f) {
+  EXPECT_EQ(f.text_row(1), "\xC9" + std::string(77, '\xCD') + "\xBB ");
+  EXPECT_EQ(f.text_row(25), "\xC8" + std::string(77, '\xCD') + "\xBC ");
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(f.ch(1, row), 0xBA) << row;
+    EXPECT_EQ(f.ch(79, row), 0xBA) << row;
+    EXPECT_EQ(f.ch(80, row), ' ') << row;
+    for (int col = 2; col <= 78; ++col) {
+      const int c = f.ch(col, row);
+      const bool name = row >= 3 && row <= 9 && col >= 6 && col <= 59;
+      const bool size = row >= 10 && row <= 13 && col >= 63 && col <= 75;
+      const bool caption = row >= 15 && row <= 21 && col >= 20 && col <= 76;
+      const bool corner = (row == 2 || row == 24) && (col <= 3 || col >= 77);
+      const bool edge = (row == 3 || row == 23) && (col == 2 || col == 78);
+      if (c == 0xB2) EXPECT_TRUE(name || caption || (corner && (col == 2 || col == 78))) << row << "," << col;
+      else if (c == 0xB1) EXPECT_TRUE(name || size || caption || corner || edge) << row << "," << col;
+      else EXPECT_EQ(c, 0xB0) << row << "," << col;
+    }
+  }
+  for (int row : {2, 24}) EXPECT_EQ(f.text_row(row).substr(1, 3), "\xB2\xB1\xB0");
+  for (int row : {2, 24}) EXPECT_EQ(f.text_row(row).substr(75, 3), "\xB0\xB1\xB2");
+}
+
+class TextScenes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const auto& show = full_show();
+    logo = show.first_frame("LogoAscii");
+    fallo_last = show.first_frame("RotaSinus") - 1;
+    scroll_start = 0;
+    const auto frames = show.scene("LogoAscii");
+    for (std::size_t k = 1; k < frames.size(); ++k)
+      if (frames[k].screen != frames[k - 1].screen) {
+        scroll_start = frames[k].frame;
+        break;
+      }
+    const std::string list = "0," + std::to_string(logo - 1) + "," + std::to_string(logo) + "-" +
+                             std::to_string(logo + 2) + "," + std::to_string(logo + 125) + "-" +
+                             std::to_string(logo + 127) + "," + std::to_string(logo + 189) + "-" +
+                             std::to_string(logo + 190) + "," + std::to_string(scroll_start) + "," +
+                             std::to_string(logo + frames.size() - 1) + "," + std::to_string(fallo_last);
+    dumps = new CaptureResult(run_capture({}, list));
+  }
+  static void TearDownTestSuite() { delete dumps; }
+
+  static inline std::uint64_t logo, scroll_start, fallo_last;
+  static inline CaptureResult* dumps;
+};
+
+TEST_F(TextScenes, DriverRowsAndLoadingScreen) {
+  const DumpedFrame& first = Dump(*dumps, 0);
+  EXPECT_EQ(first.text_row(1), std::string(28, ' ') + "Varnok 64K - by Brumaris" + std::string(28, ' '));
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(first.bytes[(col - 1) * 2 + 1], 0x1F) << col;
+  EXPECT_EQ(first.text_row(4), Row("\xFE Alocating memory... Done"));
+  EXPECT_EQ(first.text_row(5), Row("\xFE Loading textures  [" + Bullets(1))) << "the first bullet at once";
+
+  const DumpedFrame& last = Dump(*dumps, logo - 1);
+  EXPECT_EQ(last.text_row(5), Row("\xFE Loading textures  [" + Bullets(15) + "|| Fail! ]"));
+  EXPECT_EQ(last.text_row(6), Row("  BaH! I dont need this! This intro have not textures... XD]"));
+  EXPECT_EQ(last.text_row(7), Row("\xFE Loading poligons [" + Bullets(15) + "] Ready"));
+  EXPECT_EQ(last.text_row(8), Row("  Ummm... is only 8 poligons! XD This suX..."));
+  EXPECT_EQ(last.text_row(9), Row(""));
+  EXPECT_EQ(last.text_row(10), Row(""));
+  EXPECT_EQ(last.text_row(11), Row("Ok... Are you ready?"));
+  // Standard output keeps the colours the first clearing gave the cells.
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(last.bytes[(10 * 80 + col - 1) * 2 + 1], 0x07) << col;
+}
+
+TEST_F(TextScenes, BulletsAppearOneBy250Ms) {
+  std::vector<double> at;
+  for (int k = 1; k <= 30; ++k) at.push_back(250.0 * k);  // 14 + 1 + 14 bullets, then the Ready text
+  at.push_back(7500.0 + 1500.0);                          // "Ok... "
+  at.push_back(9000.0 + 1000.0);                          // "Are you ready?"
+  ExpectShownAfter(ChangeTimes(full_show().scene("Presentacion")), at);
+}
+
+TEST_F(TextScenes, LogoFadesInCompleteFlashesWhiteAndReturnsToThePalette) {
+  const DumpedFrame& before = Dump(*dumps, 0);
+  const DumpedFrame& drawn = Dump(*dumps, logo);
+  ExpectLogoLayout(drawn);
+  EXPECT_TRUE(AllComponents(drawn, 0)) << "drawn unseen";
+  // Two retraces a step: the first step shows from the third frame.
+  EXPECT_TRUE(AllComponents(Dump(*dumps, logo + 1), 0));
+  EXPECT_EQ(Dump(*dumps, logo + 2).dac[7 * 3], 1) << "entry 7 on its way to 42";
+  EXPECT_EQ(Dump(*dumps, logo + 125).bytes, drawn.bytes);
+  EXPECT_NE(Dump(*dumps, logo + 125).dac, before.dac) << "62 steps";
+  for (std::uint64_t f : {logo + 126, logo + 127}) EXPECT_TRUE(AllComponents(Dump(*dumps, f), 63)) << f;
+  EXPECT_NE(Dump(*dumps, logo + 189).dac, before.dac) << "31 passes back";
+  EXPECT_EQ(Dump(*dumps, logo + 190).dac, before.dac) << "the palette shown before the fade out";
+  EXPECT_EQ(Dump(*dumps, logo + 190).bytes, drawn.bytes);
+}
+
+TEST_F(TextScenes, LogoHoldsThenScrollsOut25Lines) {
+  const auto frames = full_show().scene("LogoAscii");
+  const auto changes = ChangeTimes(frames);
+  const double hold_end = frames.front().ms - kFrameMs + 190 * kFrameMs + 4000.0;
+  std::vector<double> at;
+  for (int k = 0; k < 25; ++k) at.push_back(hold_end + 50.0 * k);
+  ExpectShownAfter(changes, at);
+
+  const DumpedFrame& drawn = Dump(*dumps, logo);
+  const DumpedFrame& one = Dump(*dumps, scroll_start);
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(one.text_row(row), drawn.text_row(row + 1)) << row;
+  EXPECT_EQ(one.text_row(25), Row(""));
+  const DumpedFrame& end = Dump(*dumps, logo + frames.size() - 1);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(end.text_row(row), Row("")) << row;
+}
+
+TEST_F(TextScenes, KeyBeforeTheScrollLeavesTheLogoAndOneDuringItStopsAfterThatLine) {
+  const auto& show = full_show();
+  const auto logo_frames = show.scene("LogoAscii");
+  const std::string unscrolled = logo_frames[190].screen;
+  const std::uint64_t after_five = [&] {
+    int n = 0;
+    for (std::size_t k = 1; k < logo_frames.size(); ++k)
+      if (logo_frames[k].screen != logo_frames[k - 1].screen && ++n == 5) return logo_frames[k].frame;
+    return std::uint64_t{0};
+  }();
+  struct Case {
+    std::string key_frame;
+    std::string last_screen;
+    std::size_t frames;
+  };
+  const Case cases[] = {
+      {"0", unscrolled, 190 + 280},  // fades and hold in full, no scroll
+      {std::to_string(logo + 150), unscrolled, 190 + 280},
+      {std::to_string(after_five), show.trace[after_five].screen, 0},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_capture({"--key-at-frame", c.key_frame});
+    const auto frames = run.scene("LogoAscii");
+    ASSERT_FALSE(frames.empty()) << c.key_frame;
+    EXPECT_EQ(frames.back().screen, c.last_screen) << c.key_frame;
+    if (c.frames) EXPECT_EQ(frames.size(), c.frames) << c.key_frame;
+    EXPECT_EQ(run.scene("Presentacion").size(), 939u) << "the loading screen reads no key";
+  }
+}
+
+TEST_F(TextScenes, FakeCrashScreenAndItsPauses) {
+  const DumpedFrame& f = Dump(*dumps, fallo_last);
+  const char* const rows[] = {
+      "VA32 Abnormal program termination",
+      "Exception 0dh: PROCESSOR MELTDOWN",
+      "EAX : 00000002 EBX : 00243E1F ECX : 10234A60 EDX : 03256234",
+      "ESI : 00027F12 EDI : 0000231F EBP : 01B14A6B ESP : 000512AA",
+      "Crash address (unrelocated) = 1:0000001A",
+      "",
+      "C:\\>",
+      "",
+      "ummm...baH!... this not...  Lets GO! xD",
+      "",
+      "",
+  };
+  for (int row = 1; row <= 11; ++row) EXPECT_EQ(f.text_row(row), Row(rows[row - 1])) << row;
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(f.bytes[(col - 1) * 2 + 1], 0x07) << "light grey on black";
+  const auto frames = full_show().scene("Fallo");
+  EXPECT_EQ(frames.back().cursor_col, 1);
+  EXPECT_EQ(frames.back().cursor_row, 12);
+  // The default text palette, whatever the diamond left.
+  EXPECT_EQ(frames.front().palette, full_show().trace.front().palette);
+  const double start = frames.front().ms - kFrameMs;
+  ExpectShownAfter(ChangeTimes(frames), {start + 1900, start + 2400, start + 2900, start + 3400});
+}
+
+TEST(TextSceneLengths, FramesPerSceneWithAndWithoutAKey) {
+  struct Case {
+    const char* scene;
+    std::size_t full, with_key;
+  };
+  // 12500 ms of bullets and waits, then 63 fade frames; 190 fade frames, 4000 ms and 1250 ms;
+  // 5400 ms of waits that start on a retrace.
+  const Case cases[] = {{"Presentacion", 939, 939}, {"LogoAscii", 557, 470}, {"Fallo", 378, 378}};
+  const auto keyed = run_capture({"--key-at-ms", "0"});
+  for (const Case& c : cases) {
+    EXPECT_EQ(full_show().scene(c.scene).size(), c.full) << c.scene;
+    EXPECT_EQ(keyed.scene(c.scene).size(), c.with_key) << c.scene;
+  }
+  for (const auto* run : {&full_show(), &keyed})
+    for (const char* scene : {"Presentacion", "LogoAscii", "Fallo"})
+      for (const auto& r : run->scene(scene)) EXPECT_EQ(r.mode, 3) << scene;
+  // The opening ends on the switch to the graphics mode: 12.5 s + 253 frames + 5250 ms.
+  const auto& trace = full_show().trace;
+  std::size_t k = 0;
+  while (trace[k].mode == 3) ++k;
+  EXPECT_EQ(trace[k].scene, "LaCona");
+  EXPECT_NEAR(trace[k].ms, 12500.0 + 253 * kFrameMs + 5250.0, kFrameMs);
+}
+
+}  // namespace

@@ -49,10 +49,19 @@ bool AllComponents(const DumpedFrame& f, int value) {
   return f.dac.size() == 768;
 }
 
+// A top or bottom row of the logo's frame, column 80 blank.
+std::string FrameLine(char left, char right) {
+  std::string s(80, '\xCD');
+  s[0] = left;
+  s[78] = right;
+  s[79] = ' ';
+  return s;
+}
+
 // The logo's frame, frame lines and shade field, as the screen holds it when it fades in.
 void ExpectLogoLayout(const DumpedFrame& f) {
-  EXPECT_EQ(f.text_row(1), "\xC9" + std::string(77, '\xCD') + "\xBB ");
-  EXPECT_EQ(f.text_row(25), "\xC8" + std::string(77, '\xCD') + "\xBC ");
+  EXPECT_EQ(f.text_row(1), FrameLine('\xC9', '\xBB'));
+  EXPECT_EQ(f.text_row(25), FrameLine('\xC8', '\xBC'));
   for (int row = 2; row <= 24; ++row) {
     EXPECT_EQ(f.ch(1, row), 0xBA) << row;
     EXPECT_EQ(f.ch(79, row), 0xBA) << row;
@@ -64,9 +73,13 @@ void ExpectLogoLayout(const DumpedFrame& f) {
       const bool caption = row >= 15 && row <= 21 && col >= 20 && col <= 76;
       const bool corner = (row == 2 || row == 24) && (col <= 3 || col >= 77);
       const bool edge = (row == 3 || row == 23) && (col == 2 || col == 78);
-      if (c == 0xB2) EXPECT_TRUE(name || caption || (corner && (col == 2 || col == 78))) << row << "," << col;
-      else if (c == 0xB1) EXPECT_TRUE(name || size || caption || corner || edge) << row << "," << col;
-      else EXPECT_EQ(c, 0xB0) << row << "," << col;
+      if (c == 0xB2) {
+        EXPECT_TRUE(name || caption || (corner && (col == 2 || col == 78))) << row << "," << col;
+      } else if (c == 0xB1) {
+        EXPECT_TRUE(name || size || caption || corner || edge) << row << "," << col;
+      } else {
+        EXPECT_EQ(c, 0xB0) << row << "," << col;
+      }
     }
   }
   for (int row : {2, 24}) EXPECT_EQ(f.text_row(row).substr(1, 3), "\xB2\xB1\xB0");
@@ -183,7 +196,9 @@ TEST_F(TextScenes, KeyBeforeTheScrollLeavesTheLogoAndOneDuringItStopsAfterThatLi
     const auto frames = run.scene("LogoAscii");
     ASSERT_FALSE(frames.empty()) << c.key_frame;
     EXPECT_EQ(frames.back().screen, c.last_screen) << c.key_frame;
-    if (c.frames) EXPECT_EQ(frames.size(), c.frames) << c.key_frame;
+    if (c.frames) {
+      EXPECT_EQ(frames.size(), c.frames) << c.key_frame;
+    }
     EXPECT_EQ(run.scene("Presentacion").size(), 939u) << "the loading screen reads no key";
   }
 }

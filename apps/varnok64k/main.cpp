@@ -12,6 +12,7 @@
 #include "apps/varnok64k/screenshot.h"
 #include "apps/varnok64k/window.h"
 #include "apps/varnok64k/window_host.h"
+#include "apps/varnok64k/x11_errors.h"
 #include "display/display.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
@@ -47,6 +48,7 @@ class Player {
     for (;;) {
       for (SDL_Event e; wait_event(e, next);)
         if (const Ending* ending = handle(e)) return *ending;
+      if (player::x11_window_gone()) return Ending::User;
       if (host_.take_newest(frame_)) {
         display::render(frame_.view(), picture_);
         dirty_ = true;
@@ -115,6 +117,7 @@ bool init_video() {
 
 int main() {
   const auto started = Clock::now();
+  player::catch_x11_errors();
   if (!init_video()) {
     std::fputs("varnok64k: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); varnok64k-capture renders the show to files without one\n", stderr);
     return 2;

@@ -67,7 +67,7 @@ class Player {
  private:
   // The next event that comes before `until`; false when none does.
   static bool wait_event(SDL_Event& e, Clock::time_point until) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     return SDL_WaitEventTimeout(&e, static_cast<int>(std::max<std::int64_t>(0, left.count()))) != 0;
   }
 
@@ -145,7 +145,7 @@ int main() {
     ending = Player(window, host, ended_event, stats).run();
     host.stop();
     show.join();
-    if (std::getenv("VARNOK64K_STATS")) stats.print(pc::machine().now, window.refresh_period(), window.vsync());
+    if (std::getenv("VARNOK64K_STATS")) stats.print(pc::machine().now, window.refresh_period(), window.renderer_name());
   }
   SDL_Quit();
   if (ending == Ending::User) return 0;

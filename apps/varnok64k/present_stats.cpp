@@ -26,16 +26,16 @@ void PresentStats::presented(Clock::time_point t) {
   ++count_;
 }
 
-void PresentStats::print(std::uint64_t emulated_ticks, std::chrono::nanoseconds refresh, bool vsync) const {
+void PresentStats::print(std::uint64_t emulated_ticks, std::chrono::nanoseconds refresh, const char* renderer) const {
   const double n = count_ > 1 ? static_cast<double>(count_ - 1) : 1;
   const double mean = sum_ms_ / n;
   const double sd = std::sqrt(std::max(0.0, sum_sq_ms_ / n - mean * mean));
   std::fprintf(stderr,
                "varnok64k: emulated %.3f s; first frame presented %.3f s after start; %llu presents, "
-               "interval mean %.3f ms, sd %.3f ms, min %.3f ms, max %.3f ms; refresh %.3f ms, vsync %s\n",
+               "interval mean %.3f ms, sd %.3f ms, min %.3f ms, max %.3f ms; refresh %.3f ms, renderer %s\n",
                static_cast<double>(emulated_ticks) / pc::kTicksPerSecond, count_ ? seconds(first_ - started_) : -1.0,
                static_cast<unsigned long long>(count_), mean, sd, min_ms_, max_ms_, refresh.count() / 1e6,
-               vsync ? "on" : "off");
+               renderer);
 }
 
 }  // namespace player

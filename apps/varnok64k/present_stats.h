@@ -13,7 +13,7 @@ class PresentStats {
   explicit PresentStats(Clock::time_point started) : started_(started) {}
   void presented(Clock::time_point t);
   // One line on standard error: the emulated length, the first present, the intervals.
-  void print(std::uint64_t emulated_ticks, std::chrono::nanoseconds refresh, bool vsync) const;
+  void print(std::uint64_t emulated_ticks, std::chrono::nanoseconds refresh, const char* renderer) const;
 
  private:
   Clock::time_point started_, first_{}, last_{};

@@ -24,8 +24,7 @@ class Window {
   void toggle_fullscreen();
   // How long one refresh of the window's screen lasts.
   std::chrono::nanoseconds refresh_period() const;
-  // Whether presenting waits for the screen's retrace.
-  bool vsync() const { return vsync_; }
+  const char* renderer_name() const;
 
  private:
   bool fit_textures(int native_w, int native_h, const display::Rect& area);
@@ -35,7 +34,6 @@ class Window {
   SDL_Texture* native_ = nullptr;  // the picture as rendered, drawn nearest-neighbour
   SDL_Texture* sharp_ = nullptr;   // its integer multiple, drawn smooth into the window
   int native_w_ = 0, native_h_ = 0, sharp_w_ = 0, sharp_h_ = 0;
-  bool vsync_ = false;
 };
 
 }  // namespace player

@@ -68,14 +68,12 @@ class PlasmaWithKey : public ::testing::Test {
     IniMode(0x13);
     vaddr1 = uno_.data();
     vaddr2 = dos_.data();
-    SetPal(PaletaBlancaLocal());
+    for (unsigned char& c : PaletaBlanca) c = 63;
+    SetPal(PaletaBlanca);  // as the scene before leaves it
     pc::press_key_at(0);
     PlasmaDuVo();
   }
-  static const unsigned char* PaletaBlancaLocal() {
-    for (unsigned char& c : PaletaBlanca) c = 63;
-    return PaletaBlanca;
-  }
+  void TearDown() override { vaddr1 = vaddr2 = nullptr; }
   int Entry(int x, int y) const { return uno_[y * 256 + x]; }
   testing_support::RecordingHost host_;
   std::vector<unsigned char> uno_ = std::vector<unsigned char>(64000, 7), dos_ = std::vector<unsigned char>(64000);

@@ -84,7 +84,7 @@ TEST_F(KernelTest, Write8x8OfBlankTextChangesNothing) {
 TEST_F(KernelTest, RomFontHoldsTheStandardLetterA) {
   IniFont8x8();
   const unsigned char a[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
-  for (int row = 0; row < 8; ++row) EXPECT_EQ(Chars8x8['A'][row], a[row]);
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(Chars8x8[static_cast<unsigned char>('A')][row], a[row]);
 }
 
 TEST_F(KernelTest, RandStartsFromStateOne) {

@@ -32,7 +32,7 @@ void write_file(const std::string& path, const void* data, std::size_t size) {
 
 }  // namespace
 
-CaptureHost::CaptureHost(const Settings& settings) : settings_(settings) {
+CaptureHost::CaptureHost(const Settings& settings) : settings_(settings), progress_(settings.frames.end()) {
   if (!settings_.dump_dir.empty()) make_directory(settings_.dump_dir);
   if (!settings_.png_dir.empty()) make_directory(settings_.png_dir);
   if (settings_.trace_path == "-") {
@@ -42,6 +42,8 @@ CaptureHost::CaptureHost(const Settings& settings) : settings_(settings) {
     if (!trace_) throw OutputError(settings_.trace_path + ": " + std::strerror(errno));
   }
   if (trace_) std::setvbuf(trace_, nullptr, _IOFBF, 1 << 20);
+  if (settings_.video) video_ = std::make_unique<Video>(*settings_.video);
+  if (!settings_.contact_sheet_path.empty()) sheet_.emplace();
 }
 
 CaptureHost::~CaptureHost() {
@@ -67,7 +69,13 @@ void CaptureHost::frame(const pc::FrameView& view) {
     if (std::ferror(trace_)) throw OutputError(settings_.trace_path + ": " + std::strerror(errno));
   }
   if (dump) write_dump(view, record_);
-  if (selected && !settings_.png_dir.empty()) write_png(view);
+  if (selected && (!settings_.png_dir.empty() || video_ || sheet_)) {
+    display::render(view, native_);
+    if (!settings_.png_dir.empty()) write_png(view);
+    if (video_) video_->add(native_);
+    if (sheet_) sheet_->add(view, native_);
+  }
+  progress_.frame(view);
   if (settings_.key_at_frame && *settings_.key_at_frame == view.number) pc::press_key_at(view.time);
 }
 
@@ -85,7 +93,6 @@ void CaptureHost::write_dump(const pc::FrameView& view, const std::string& recor
 }
 
 void CaptureHost::write_png(const pc::FrameView& view) {
-  display::render(view, native_);
   const int width = native_.width * settings_.scale;
   const int height = settings_.aspect ? width * 3 / 4 : native_.height * settings_.scale;
   std::string error;
@@ -95,6 +102,12 @@ void CaptureHost::write_png(const pc::FrameView& view) {
 }
 
 void CaptureHost::finish() {
+  progress_.finish();
+  if (video_) {
+    video_->finish();
+    video_.reset();
+  }
+  if (sheet_) sheet_->write(settings_.contact_sheet_path);
   if (!trace_) return;
   const bool flushed = std::fflush(trace_) == 0 && !std::ferror(trace_);
   const int err = errno;

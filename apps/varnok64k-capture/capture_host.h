@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "apps/varnok64k-capture/frame_selection.h"
+#include "apps/varnok64k-capture/contact_sheet.h"
+#include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/progress.h"
+#include "apps/varnok64k-capture/video.h"
 #include "display/display.h"
 #include "pc/machine.h"
 
@@ -19,13 +23,10 @@ struct Settings {
   std::string png_dir;
   int scale = 1;
   bool aspect = false;  // shape PNGs to 4:3
+  std::optional<VideoSettings> video;
+  std::string contact_sheet_path;
   FrameSelection frames;
   std::optional<std::uint64_t> key_at_frame;
-};
-
-// A file that cannot be written.
-struct OutputError : std::runtime_error {
-  using std::runtime_error::runtime_error;
 };
 
 class CaptureHost : public pc::Host {
@@ -36,7 +37,7 @@ class CaptureHost : public pc::Host {
   CaptureHost& operator=(const CaptureHost&) = delete;
 
   void frame(const pc::FrameView& view) override;  // throws OutputError
-  // Flushes and closes the trace; throws OutputError.
+  // Flushes and closes the trace, completes the video and the contact sheet; throws OutputError.
   void finish();
 
  private:
@@ -48,6 +49,9 @@ class CaptureHost : public pc::Host {
   std::FILE* trace_ = nullptr;
   std::string record_;
   display::Image native_;
+  std::unique_ptr<Video> video_;
+  std::optional<ContactSheet> sheet_;
+  Progress progress_;
 };
 
 }  // namespace capture

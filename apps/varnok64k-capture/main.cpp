@@ -28,12 +28,21 @@ int main(int argc, char** argv) {
   std::optional<double> key_at_ms;
   int fail_alloc = 0;
   bool console = false;
+  capture::VideoSettings video;
+  std::string size;
 
   app.add_option("--trace", settings.trace_path, "one JSON record per frame (- for standard output)");
   app.add_option("--dump", settings.dump_dir, "raw screen, palette and record of each selected frame");
   app.add_option("--png", settings.png_dir, "a PNG of each selected frame");
   app.add_option("--scale", settings.scale, "PNG scale factor")->check(CLI::Range(1, 16));
   app.add_flag("--aspect", settings.aspect, "shape PNGs to 4:3, as a monitor showed them");
+  CLI::Option* video_option = app.add_option("--video", video.path, "the selected frames as a video: .mkv or .avi lossless (FFV1), .mp4 (H.264)");
+  app.add_option("--size", size, "video frame size WxH, 4:3 as a viewer sees it (default 1440x1080)")
+      ->needs(video_option);
+  app.add_option("--fps", video.fps, "video frame rate, made by dropping frames evenly (default: the VGA's 70.086)")
+      ->check(CLI::Range(1, 70))
+      ->needs(video_option);
+  app.add_option("--contact-sheet", settings.contact_sheet_path, "one PNG with a labelled thumbnail of every scene");
   app.add_option("--frames", frames, "frames to write: N, A-B, A- and comma-separated lists");
   app.add_option("--key-at-frame", settings.key_at_frame, "a key arrives when frame N is shown")
       ->check(CLI::Range(0.0, 1e9));
@@ -53,6 +62,18 @@ int main(int argc, char** argv) {
     auto selection = capture::FrameSelection::parse(frames, error);
     if (!selection) return fail(kBadOption, "--frames: " + error);
     settings.frames = *selection;
+  }
+  if (!size.empty()) {
+    std::string error;
+    const auto parsed = capture::parse_size(size, error);
+    if (!parsed) return fail(kBadOption, "--size: " + error);
+    video.width = parsed->width;
+    video.height = parsed->height;
+  }
+  if (!video.path.empty()) {
+    const std::string error = capture::check_video_settings(video);
+    if (!error.empty()) return fail(kBadOption, "--video: " + error);
+    settings.video = video;
   }
 
   pc::RunOptions run_options;

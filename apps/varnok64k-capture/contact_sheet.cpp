@@ -1,0 +1,119 @@
+#include "apps/varnok64k-capture/contact_sheet.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "apps/common/png_file.h"
+#include "apps/varnok64k-capture/output_error.h"
+#include "pc/rom_data.h"
+
+namespace capture {
+
+namespace {
+
+constexpr std::uint8_t kBackground[3] = {24, 24, 24};
+constexpr std::uint8_t kInk[3] = {208, 208, 208};
+
+struct Score {
+  int colours = 0;
+  std::uint64_t brightness = 0;
+};
+
+// A frame holds at most 256 colours, so a small open-addressed set counts them.
+Score score(const display::Image& image) {
+  constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  std::array<std::uint32_t, 1024> set;
+  set.fill(kEmpty);
+  Score s;
+  std::uint32_t previous = kEmpty;
+  const std::uint8_t* p = image.rgb.data();
+  const std::size_t pixels = image.rgb.size() / 3;
+  for (std::size_t i = 0; i < pixels; ++i, p += 3) {
+    s.brightness += static_cast<std::uint64_t>(p[0]) + p[1] + p[2];
+    const std::uint32_t c = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    if (c == previous) continue;
+    previous = c;
+    std::size_t slot = (c * 2654435761u) >> 22;
+    while (set[slot] != kEmpty && set[slot] != c) slot = (slot + 1) % set.size();
+    if (set[slot] == kEmpty) {
+      set[slot] = c;
+      ++s.colours;
+    }
+  }
+  return s;
+}
+
+void fill(display::Image& image, int x0, int y0, int w, int h, const std::uint8_t* colour) {
+  for (int y = std::max(0, y0); y < std::min(image.height, y0 + h); ++y)
+    for (int x = std::max(0, x0); x < std::min(image.width, x0 + w); ++x)
+      std::memcpy(&image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3], colour, 3);
+}
+
+// Text in the VGA's 8x16 character set, cut at max_width pixels.
+void draw_text(display::Image& image, int x0, int y0, const std::string& text, int max_width) {
+  for (std::size_t i = 0; i < text.size() && static_cast<int>(i + 1) * 8 <= max_width; ++i) {
+    const std::uint8_t* glyph = &pc::kFont8x16[static_cast<std::uint8_t>(text[i]) * 16];
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (glyph[y] & (0x80 >> x)) fill(image, x0 + static_cast<int>(i) * 8 + x, y0 + y, 1, 1, kInk);
+  }
+}
+
+void blit(display::Image& dst, const display::Image& src, int x0, int y0) {
+  for (int y = 0; y < src.height; ++y)
+    std::memcpy(&dst.rgb[(static_cast<std::size_t>(y0 + y) * dst.width + x0) * 3],
+                &src.rgb[static_cast<std::size_t>(y) * src.width * 3], static_cast<std::size_t>(src.width) * 3);
+}
+
+}  // namespace
+
+display::Rect contact_sheet_size(int tiles) {
+  const int columns = std::min(tiles, kSheetColumns);
+  const int rows = (tiles + kSheetColumns - 1) / kSheetColumns;
+  return {0, 0, kSheetMargin + columns * (kThumbWidth + kSheetMargin),
+          kSheetMargin + rows * (kThumbHeight + kLabelHeight + kSheetMargin)};
+}
+
+void ContactSheet::add(const pc::FrameView& view, const display::Image& native) {
+  auto tile = std::find_if(tiles_.begin(), tiles_.end(), [&](const Tile& t) { return t.scene == view.scene; });
+  if (tile == tiles_.end()) {
+    tiles_.push_back(Tile{view.scene, 0, -1, 0, {}});
+    tile = tiles_.end() - 1;
+  }
+  const Score s = score(native);
+  if (s.colours > tile->colours || (s.colours == tile->colours && s.brightness > tile->brightness)) {
+    tile->frame = view.number;
+    tile->colours = s.colours;
+    tile->brightness = s.brightness;
+    tile->picture = native;
+  }
+}
+
+void ContactSheet::write(const std::string& path) const {
+  if (tiles_.empty()) throw OutputError(path + ": no frame was selected");
+  std::vector<const Tile*> shown;
+  for (const Tile& t : tiles_)
+    if (t.scene != "main") shown.push_back(&t);
+  if (shown.empty()) shown.push_back(&tiles_.front());
+  const display::Rect size = contact_sheet_size(static_cast<int>(shown.size()));
+  display::Image sheet;
+  sheet.width = size.w;
+  sheet.height = size.h;
+  sheet.rgb.resize(static_cast<std::size_t>(size.w) * size.h * 3);
+  fill(sheet, 0, 0, size.w, size.h, kBackground);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const Tile& tile = *shown[i];
+    const int x = kSheetMargin + static_cast<int>(i % kSheetColumns) * (kThumbWidth + kSheetMargin);
+    const int y = kSheetMargin + static_cast<int>(i / kSheetColumns) * (kThumbHeight + kLabelHeight + kSheetMargin);
+    blit(sheet, display::scale_4_3(tile.picture, kThumbWidth, kThumbHeight), x, y);
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "  frame %llu", static_cast<unsigned long long>(tile.frame));
+    draw_text(sheet, x, y + kThumbHeight + (kLabelHeight - 16) / 2, tile.scene + frame, kThumbWidth);
+  }
+  std::string error;
+  if (!frontend::write_png(path, sheet, error)) throw OutputError(error);
+}
+
+}  // namespace capture

@@ -1,0 +1,36 @@
+// A progress line on standard error, rewritten in place, only when that is a terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "pc/machine.h"
+
+namespace capture {
+
+class Progress {
+ public:
+  // total: frames to go through, when known.
+  explicit Progress(std::optional<std::uint64_t> total);
+  // Ends a line left open, so that an error stands on its own.
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  // Each frame; redraws a few times a second at most.
+  void frame(const pc::FrameView& view);
+  // Leaves the last state on its own line.
+  void finish();
+
+ private:
+  void draw();
+
+  bool enabled_;
+  std::optional<std::uint64_t> total_;
+  std::chrono::steady_clock::time_point start_, next_draw_;
+  std::uint64_t frames_ = 0;
+  pc::Ticks shown_ = 0;  // emulated time covered
+  std::size_t width_ = 0;  // of the line on screen; 0 when none is open
+};
+
+}  // namespace capture

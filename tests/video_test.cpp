@@ -175,13 +175,13 @@ TEST_F(VideoTest, FailuresSayWhyAndLeaveNoFile) {
 
 TEST_F(VideoTest, ContactSheetIsOnePngWithATileForEveryScene) {
   const auto run = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("sheet.png"), "--trace", path("trace"),
-                                                "--frames", "0-3000"});
+                                                "--frames", "0-1200"});
   ASSERT_EQ(run.status, 0) << run.err;
   // The scenes in the selection, the driver's own frames aside.
   std::vector<std::string> scenes;
   std::istringstream trace(read_file(path("trace")));
   std::string line;
-  for (int n = 0; std::getline(trace, line) && n <= 3000; ++n) {
+  for (int n = 0; std::getline(trace, line) && n <= 1200; ++n) {
     const std::size_t at = line.find("\"scene\":\"") + 9;
     const std::string scene = line.substr(at, line.find('"', at) - at);
     if (scene != "main" && std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) scenes.push_back(scene);

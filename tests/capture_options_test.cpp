@@ -1,5 +1,6 @@
 // The capture tool's options: what it writes, and what it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -42,6 +43,22 @@ TEST(CaptureTool, BadOptionsGetOneLineNamingTheOptionAndStatusTwo) {
       {{"--scale", "0"}, "--scale"},
       {{"--key-at-frame", "-1"}, "--key-at-frame"},
       {{"--key-at-ms", "soon"}, "--key-at-ms"},
+      {{"--key-at-ms", "nan"}, "--key-at-ms"},
+      {{"--key-at-ms", "inf"}, "--key-at-ms"},
+      {{"--key-at-ms", "1e300"}, "--key-at-ms"},
+      {{"--key-at-frame", "2.5"}, "--key-at-frame"},
+      {{"--key-at-frame", "99999999999999999999"}, "--key-at-frame"},
+      {{"--until-frame", "-3"}, "--until-frame"},
+      {{"--until-frame", "x"}, "--until-frame"},
+      {{"--frames"}, "--frames"},
+      {{"--frames", ""}, "--frames"},
+      {{"--frames", "3,,4"}, "--frames"},
+      {{"--frames", "99999999999999999999"}, "--frames"},
+      {{"--scale", "17"}, "--scale"},
+      {{"--scale", "2", "--scale", "3"}, "--scale"},
+      {{"--fail-alloc", "0"}, "--fail-alloc"},
+      {{"--trace"}, "--trace"},
+      {{"stray"}, "stray"},
   };
   for (const Case& c : cases) {
     const auto result = run_program(VARNOK_CAPTURE, c.args);
@@ -52,12 +69,44 @@ TEST(CaptureTool, BadOptionsGetOneLineNamingTheOptionAndStatusTwo) {
 }
 
 TEST(CaptureTool, UnwritableOutputsAreErrors) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--trace", "/dev/full"}, {"--png", "/proc/varnok-cannot-be-made"}, {"--trace", "/nonexistent/dir/t"}}) {
-    const auto result = run_program(VARNOK_CAPTURE, args);
-    EXPECT_EQ(result.status, 3) << args[1];
-    EXPECT_NE(result.err.find(args[1]), std::string::npos) << result.err;
+  namespace fs = std::filesystem;
+  // A full disk where the capture writes a frame file: the name is a link to /dev/full.
+  const fs::path dir = fs::temp_directory_path() / ("varnok-full-" + std::to_string(::getpid()));
+  for (const char* file : {"png/000000.png", "dump/000000.json", "dump/000001.bin"}) {
+    fs::create_directories((dir / file).parent_path());
+    fs::create_symlink("/dev/full", dir / file);
   }
+  const std::string png = (dir / "png").string(), dump = (dir / "dump").string();
+  const std::string capture = VARNOK_CAPTURE;
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string names;
+  };
+  const Case cases[] = {
+      {capture, {"--trace", "/dev/full"}, "/dev/full"},
+      {capture, {"--png", "/proc/varnok-cannot-be-made"}, "/proc/varnok-cannot-be-made"},
+      {capture, {"--trace", "/nonexistent/dir/t"}, "/nonexistent/dir/t"},
+      {capture, {"--dump", "/dev/full/d", "--frames", "0"}, "/dev/full/d"},
+      {capture, {"--png", png, "--frames", "0"}, png + "/000000.png"},
+      {capture, {"--dump", dump, "--frames", "0"}, dump + "/000000.json"},
+      {capture, {"--dump", dump, "--frames", "1"}, dump + "/000001.bin"},
+      {"/bin/sh", {"-c", "exec \"$0\" --trace - >/dev/full", capture}, "-"},
+      {"/bin/sh", {"-c", "exec \"$0\" --console >/dev/full", capture}, "standard output"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run_program(c.program, c.args);
+    EXPECT_EQ(result.status, 3) << c.names;
+    EXPECT_EQ(result.err.rfind("varnok64k-capture: " + c.names + ":", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+  // A failed write takes away its half-written file, never the device or the link.
+  struct stat st;
+  ASSERT_EQ(lstat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full is no longer a device";
+  for (const char* file : {"png/000000.png", "dump/000000.json", "dump/000001.bin"})
+    EXPECT_TRUE(fs::is_symlink(dir / file)) << file;
+  fs::remove_all(dir);
 }
 
 TEST(CaptureTool, DumpAndPngWriteTheSelectedFramesOnly) {
@@ -76,6 +125,13 @@ TEST(CaptureTool, DumpAndPngWriteTheSelectedFramesOnly) {
   const auto& frame = dumped.dumps.at(1);
   EXPECT_EQ(frame.dac.size(), 768u);
   EXPECT_EQ(frame.bytes.size(), frame.mode == 3 ? 4000u : 64000u);
+}
+
+TEST(CaptureTool, UntilFrameEndsTheRunOnceThatFrameIsWritten) {
+  const auto result = run_capture({"--until-frame", "5"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.trace.size(), 6u);
+  EXPECT_EQ(result.trace.back().screen, testing_support::full_show().trace[5].screen);
 }
 
 TEST(CaptureTool, TraceRecordsEveryFrameInOrder) {

@@ -1,6 +1,7 @@
 #include "apps/common/png_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,11 @@ bool fail(const std::string& path, const char* reason, std::string& error) {
 
 }  // namespace
 
+void remove_partial(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+}
+
 bool write_png(const std::string& path, const display::Image& image, std::string& error) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return fail(path, std::strerror(errno), error);
@@ -31,7 +37,7 @@ bool write_png(const std::string& path, const display::Image& image, std::string
   const bool closed = std::fclose(f) == 0;
   if (encoded && closed) return true;
   const int close_errno = errno;
-  std::remove(path.c_str());
+  remove_partial(path);
   if (!encoded) return fail(path, png.message[0] ? png.message : std::strerror(write_errno), error);
   return fail(path, std::strerror(close_errno), error);
 }

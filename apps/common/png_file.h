@@ -9,4 +9,8 @@ namespace frontend {
 // Writes the image as an 8-bit RGB PNG; false (and errno-style message in error) on failure.
 bool write_png(const std::string& path, const display::Image& image, std::string& error);
 
+// Removes a half-written output file, but never what the path names when it is no plain file: a
+// device such as /dev/full, a pipe, or a link the user put there.
+void remove_partial(const std::string& path);
+
 }  // namespace frontend

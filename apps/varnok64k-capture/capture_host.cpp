@@ -25,7 +25,7 @@ void write_file(const std::string& path, const void* data, std::size_t size) {
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
     const int err = errno;
-    std::remove(path.c_str());
+    frontend::remove_partial(path);
     throw OutputError(path + ": " + std::strerror(err));
   }
 }
@@ -77,6 +77,7 @@ void CaptureHost::frame(const pc::FrameView& view) {
   }
   progress_.frame(view);
   if (settings_.key_at_frame && *settings_.key_at_frame == view.number) pc::press_key_at(view.time);
+  if (settings_.until_frame && *settings_.until_frame == view.number) throw pc::Stop{};
 }
 
 void CaptureHost::write_dump(const pc::FrameView& view, const std::string& record) {

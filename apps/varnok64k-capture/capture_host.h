@@ -27,6 +27,7 @@ struct Settings {
   std::string contact_sheet_path;
   FrameSelection frames;
   std::optional<std::uint64_t> key_at_frame;
+  std::optional<std::uint64_t> until_frame;  // the run stops once this frame is written
 };
 
 class CaptureHost : public pc::Host {

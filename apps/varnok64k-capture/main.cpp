@@ -24,7 +24,7 @@ int fail(int status, const std::string& message) {
 int main(int argc, char** argv) {
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
   capture::Settings settings;
-  std::string frames;
+  std::optional<std::string> frames;
   std::optional<double> key_at_ms;
   int fail_alloc = 0;
   bool console = false;
@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
   app.add_option("--key-at-frame", settings.key_at_frame, "a key arrives when frame N is shown")
       ->check(CLI::Range(0.0, 1e9));
   app.add_option("--key-at-ms", key_at_ms, "a key arrives at emulated time T (ms)")->check(CLI::Range(0.0, 1e9));
+  app.add_option("--until-frame", settings.until_frame, "end the run once frame N is written, as a viewer who stops")
+      ->check(CLI::Range(0.0, 1e9));
   app.add_option("--fail-alloc", fail_alloc, "the K-th 64000-byte allocation fails")->check(CLI::Range(1, 2));
   app.add_flag("--console", console, "at the end, print the console's last text screen");
 
@@ -57,12 +59,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return fail(kBadOption, e.what());
   }
-  if (!frames.empty()) {
+  if (frames) {
     std::string error;
-    auto selection = capture::FrameSelection::parse(frames, error);
+    auto selection = capture::FrameSelection::parse(*frames, error);
     if (!selection) return fail(kBadOption, "--frames: " + error);
     settings.frames = *selection;
   }
+  // NaN passes every range check.
+  if (key_at_ms && std::isnan(*key_at_ms)) return fail(kBadOption, "--key-at-ms: not a number");
   if (!size.empty()) {
     std::string error;
     const auto parsed = capture::parse_size(size, error);

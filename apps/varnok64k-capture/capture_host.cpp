@@ -61,7 +61,7 @@ void CaptureHost::frame(const pc::FrameView& view) {
   const bool dump = selected && !settings_.dump_dir.empty();
   if (trace_ || dump) {
     record_.clear();
-    append_record_fields(view, record_);
+    records_.append_fields(view, record_);
   }
   if (trace_) {
     std::fwrite(record_.data(), 1, record_.size(), trace_);

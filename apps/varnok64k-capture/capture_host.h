@@ -11,6 +11,7 @@
 #include "apps/varnok64k-capture/contact_sheet.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/progress.h"
+#include "apps/varnok64k-capture/trace.h"
 #include "apps/varnok64k-capture/video.h"
 #include "display/display.h"
 #include "pc/machine.h"
@@ -48,6 +49,7 @@ class CaptureHost : public pc::Host {
 
   Settings settings_;
   std::FILE* trace_ = nullptr;
+  TraceRecords records_;
   std::string record_;
   display::Image native_;
   std::unique_ptr<Video> video_;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "inc64k/inc64k.h"
 #include "scene64k/escenas.h"
@@ -8,14 +9,21 @@
 
 namespace {
 
-// Rings round entry (128, 128) and two crossing waves; every entry 72 to 180.
+// Rings round entry (128, 128) and two crossing waves; every entry 72 to 180. The cosines are
+// taken once per column, per row and per squared distance from the centre: the same values,
+// and the same bytes, in a fraction of the time.
 void CreaTablaPlasma(unsigned char* Tabla) {
-  for (float x = 0; x < 256; ++x)
-    for (float y = 0; y < 250; ++y) {
-      const double dx = static_cast<double>(x) - 128, dy = static_cast<double>(y) - 128;
-      const double h = 18 * (7 + std::cos(0.09 * std::sqrt(dx * dx + dy * dy)) + std::cos(static_cast<double>(x) / 21) +
-                             std::cos(static_cast<double>(y) / 16));
-      Tabla[static_cast<int>(y) * 256 + static_cast<int>(x)] = static_cast<unsigned char>(static_cast<int>(h));
+  double OndaX[256], OndaY[250];
+  for (int x = 0; x < 256; ++x) OndaX[x] = std::cos(static_cast<double>(x) / 21);
+  for (int y = 0; y < 250; ++y) OndaY[y] = std::cos(static_cast<double>(y) / 16);
+  constexpr int kMaxDistancia2 = 128 * 128 + 128 * 128;
+  std::vector<double> Anillo(kMaxDistancia2 + 1, std::nan(""));
+  for (int x = 0; x < 256; ++x)
+    for (int y = 0; y < 250; ++y) {
+      const int d2 = (x - 128) * (x - 128) + (y - 128) * (y - 128);
+      if (std::isnan(Anillo[d2])) Anillo[d2] = std::cos(0.09 * std::sqrt(static_cast<double>(d2)));
+      const double h = 18 * (7 + Anillo[d2] + OndaX[x] + OndaY[y]);
+      Tabla[y * 256 + x] = static_cast<unsigned char>(static_cast<int>(h));
     }
 }
 

@@ -32,6 +32,7 @@ bool write_png(const std::string& path, const display::Image& image, std::string
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
+  png.flags = PNG_IMAGE_FLAG_FAST;  // a capture writes thousands: speed before the last few percent of size
   const bool encoded = png_image_write_to_stdio(&png, f, 0, image.rgb.data(), 0, nullptr) != 0;
   const int write_errno = errno;
   const bool closed = std::fclose(f) == 0;

@@ -1,4 +1,4 @@
-// The heaviest frame of the scenes from the title to the greetings: each scene runs whole on a
+// The heaviest frame of every scene: each scene runs whole on a
 // clock that never waits, and the CPU time between two retraces is measured. The figure to hold
 // against is the 14.27 ms of one 70 Hz frame.
 #include <benchmark/benchmark.h>
@@ -56,10 +56,19 @@ void HeaviestFrame(benchmark::State& state, void (*scene)()) {
   state.counters["budget_ms"] = 1000.0 / 70.086;
 }
 
+BENCHMARK_CAPTURE(HeaviestFrame, Presentacion, Presentacion)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, LaCona, LaCona)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HeaviestFrame, ZoomVarnok, ZoomVarnok)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HeaviestFrame, PixelTunnel, PixelTunnel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HeaviestFrame, Diamante, Diamante)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HeaviestFrame, RotaSinus, RotaSinus)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HeaviestFrame, Respects, Respects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, Fallo, Fallo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, FractalRPal, FractalRPal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, FractalRazed, FractalRazed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, FractalTirel, FractalTirel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, PlasmaDuVo, PlasmaDuVo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, Fin, Fin)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HeaviestFrame, Apagado, Apagado)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

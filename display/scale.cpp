@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "display/display.h"
 
@@ -20,32 +21,40 @@ Image nearest(const Image& in, int fx, int fy) {
   return out;
 }
 
-// Bilinear in 16.16 fixed point, so every build gives the same bytes.
+// Bilinear in 16.16 fixed point, so every build gives the same bytes. The taps of each column
+// and row are worked out once.
 Image bilinear(const Image& in, int width, int height) {
   Image out;
   out.width = width;
   out.height = height;
   out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-  auto source = [](int i, int from, int to) {
-    const std::int64_t s = ((2 * static_cast<std::int64_t>(i) + 1) * from * 65536) / (2 * to) - 32768;
-    return std::clamp<std::int64_t>(s, 0, static_cast<std::int64_t>(from - 1) * 65536);
+  struct Tap {
+    int near, far;  // source positions (bytes for columns, rows for rows)
+    std::int64_t weight;  // of far, 0 to 65535
   };
+  auto taps = [](int to, int from, int scale) {
+    std::vector<Tap> t(static_cast<std::size_t>(to));
+    for (int i = 0; i < to; ++i) {
+      std::int64_t s = ((2 * static_cast<std::int64_t>(i) + 1) * from * 65536) / (2 * to) - 32768;
+      s = std::clamp<std::int64_t>(s, 0, static_cast<std::int64_t>(from - 1) * 65536);
+      const int p = static_cast<int>(s >> 16);
+      t[i] = {p * scale, std::min(p + 1, from - 1) * scale, s & 0xFFFF};
+    }
+    return t;
+  };
+  const std::vector<Tap> columns = taps(width, in.width, 3);
+  const std::vector<Tap> rows = taps(height, in.height, 1);
   for (int y = 0; y < height; ++y) {
-    const std::int64_t sy = source(y, in.height, height);
-    const int y0 = static_cast<int>(sy >> 16), y1 = std::min(y0 + 1, in.height - 1);
-    const int wy = static_cast<int>(sy & 0xFFFF);
+    const std::uint8_t* top_row = &in.rgb[static_cast<std::size_t>(rows[y].near) * in.width * 3];
+    const std::uint8_t* bottom_row = &in.rgb[static_cast<std::size_t>(rows[y].far) * in.width * 3];
+    const std::int64_t wy = rows[y].weight;
+    std::uint8_t* dst = &out.rgb[static_cast<std::size_t>(y) * width * 3];
     for (int x = 0; x < width; ++x) {
-      const std::int64_t sx = source(x, in.width, width);
-      const int x0 = static_cast<int>(sx >> 16), x1 = std::min(x0 + 1, in.width - 1);
-      const int wx = static_cast<int>(sx & 0xFFFF);
-      auto at = [&](int xx, int yy, int c) -> std::int64_t {
-        return in.rgb[(static_cast<std::size_t>(yy) * in.width + xx) * 3 + c];
-      };
-      for (int c = 0; c < 3; ++c) {
-        const std::int64_t top = at(x0, y0, c) * (65536 - wx) + at(x1, y0, c) * wx;
-        const std::int64_t bottom = at(x0, y1, c) * (65536 - wx) + at(x1, y1, c) * wx;
-        const std::int64_t v = (top * (65536 - wy) + bottom * wy + (std::int64_t{1} << 31)) >> 32;
-        out.rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = static_cast<std::uint8_t>(v);
+      const Tap& tx = columns[x];
+      for (int c = 0; c < 3; ++c, ++dst) {
+        const std::int64_t top = top_row[tx.near + c] * (65536 - tx.weight) + top_row[tx.far + c] * tx.weight;
+        const std::int64_t bottom = bottom_row[tx.near + c] * (65536 - tx.weight) + bottom_row[tx.far + c] * tx.weight;
+        *dst = static_cast<std::uint8_t>((top * (65536 - wy) + bottom * wy + (std::int64_t{1} << 31)) >> 32);
       }
     }
   }

@@ -92,6 +92,7 @@ std::uint64_t FrameOf(const Moment& m, const std::vector<TraceRecord>& trace) {
       first = std::min(first, r.frame);
       ++count;
     }
+  if (count == 0) ADD_FAILURE() << "no frame of " << m.scene << " in the show without a key";
   if (count == 0) return 0;
   const auto at = static_cast<std::int64_t>(first + static_cast<std::uint64_t>(m.fraction * (count - 1))) + m.offset;
   return static_cast<std::uint64_t>(std::clamp<std::int64_t>(at, first, first + count - 1));

@@ -31,26 +31,11 @@ std::uint64_t Last() { return full_show().trace.back().frame; }
 
 const DumpedFrame& Dumped(std::uint64_t frame) {
   static const testing_support::CaptureResult run = [] {
-    std::string list = std::to_string(Last());
-    for (std::uint64_t f : {Plasma(0), Plasma(32), Closing(5, 0), Closing(51, 1), Closing(52, 0), Closing(351, 0),
-                            SwitchOff(1), SwitchOff(8)})
-      list.append(",").append(std::to_string(f));
-    return testing_support::run_capture({}, list);
+    return testing_support::run_capture({}, testing_support::frame_list({Last(), Plasma(0), Plasma(32), Closing(5, 0),
+                                                                        Closing(51, 1), Closing(52, 0), Closing(351, 0),
+                                                                        SwitchOff(1), SwitchOff(8)}));
   }();
-  const auto it = run.dumps.find(frame);
-  if (it == run.dumps.end()) {
-    ADD_FAILURE() << "frame " << frame << " not dumped";
-    static const DumpedFrame none{19, std::vector<std::uint8_t>(64000), std::vector<int>(768)};
-    return none;
-  }
-  return it->second;
-}
-
-int CountColour(const DumpedFrame& f, int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += f.pixel(x, y) == colour;
-  return n;
+  return run.dumped(frame);
 }
 
 std::string Crc(std::size_t size, int value) {
@@ -127,15 +112,15 @@ TEST(Fin, BlackUpToFrame50ThenTheFirstLineInItsGlow) {
   EXPECT_EQ(Dumped(Closing(5, 0)).colour(63), (Rgb{63, 63, 63}));
   EXPECT_EQ(Dumped(Closing(5, 0)).colour(67), (Rgb{0, 0, 0}));
   const DumpedFrame& text = Dumped(Closing(52, 0));
-  const int letters = CountColour(text, 67);
+  const int letters = text.count(67);
   EXPECT_GT(letters, 0);
-  EXPECT_EQ(CountColour(text, 67, 70, 50, 70 + 10 * 8 + 2, 50 + 10), letters) << "only \"No time...\"";
+  EXPECT_EQ(text.count(67, 70, 50, 70 + 10 * 8 + 2, 50 + 10), letters) << "only \"No time...\"";
 }
 
 TEST(Fin, GlowSpinsAwayIntoWhite) {
   const DumpedFrame& dissolve = Dumped(Closing(351, 0));  // frame 350's picture
-  EXPECT_EQ(CountColour(dissolve, 67), 0) << "the blur has taken the letters";
-  EXPECT_LT(CountColour(dissolve, 0), 64000) << "the glow is there";
+  EXPECT_EQ(dissolve.count(67), 0) << "the blur has taken the letters";
+  EXPECT_LT(dissolve.count(0), 64000) << "the glow is there";
   const auto& trace = full_show().trace;
   const std::string white = Crc(768, 63);
   EXPECT_EQ(trace[Closing(351, 1)].palette, white) << "the flash";

@@ -59,18 +59,9 @@ const DumpedFrame& DiamanteFrame(std::uint64_t frame) {
   static const testing_support::CaptureResult run = [] {
     std::vector<std::uint64_t> frames{DiamantePalette(32), DiamantePicture(428)};
     for (const Credito& c : kCreditos) frames.insert(frames.end(), {DiamantePicture(c.after), DiamantePicture(c.after + 1)});
-    std::string list;
-    for (std::uint64_t f : frames) list += std::to_string(f) + ",";
-    list.pop_back();
-    return testing_support::run_capture({}, list);
+    return testing_support::run_capture({}, testing_support::frame_list(frames));
   }();
-  const auto it = run.dumps.find(frame);
-  if (it == run.dumps.end()) {
-    ADD_FAILURE() << "frame " << frame << " not dumped";
-    static const DumpedFrame none{19, std::vector<std::uint8_t>(64000), std::vector<int>(768)};
-    return none;
-  }
-  return it->second;
+  return run.dumped(frame);
 }
 
 TEST(Diamante, CreditLinesComeOneAfterAnotherAndStay) {

@@ -28,20 +28,7 @@ const DumpedFrame& Dumped(std::uint64_t frame) {
       list.append(",").append(std::to_string(f));
     return testing_support::run_capture({}, list);
   }();
-  const auto it = run.dumps.find(frame);
-  if (it == run.dumps.end()) {
-    ADD_FAILURE() << "frame " << frame << " not dumped";
-    static const DumpedFrame none{19, std::vector<std::uint8_t>(64000), std::vector<int>(768)};
-    return none;
-  }
-  return it->second;
-}
-
-int CountColour(const DumpedFrame& f, int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += f.pixel(x, y) == colour;
-  return n;
+  return run.dumped(frame);
 }
 
 std::string PaletteCrc(int value) {
@@ -64,27 +51,27 @@ TEST(FractalRPal, RotationPaletteAndItsTurns) {
 }
 
 TEST(FractalRPal, CaptionFromTheTwelfthFrameOnTheScreenOnly) {
-  EXPECT_EQ(CountColour(Dumped(Rotation(10, 0)), 255), 0);
-  EXPECT_EQ(CountColour(Dumped(Rotation(10, 1)), 255), 0);
+  EXPECT_EQ(Dumped(Rotation(10, 0)).count(255), 0);
+  EXPECT_EQ(Dumped(Rotation(10, 1)).count(255), 0);
   const DumpedFrame& first = Dumped(Rotation(11, 0));
-  const int caption = CountColour(first, 255);
+  const int caption = first.count(255);
   EXPECT_GT(caption, 0);
-  EXPECT_EQ(CountColour(first, 255, 3, 3, 3 + 28 * 8 + 2, 3 + 10), caption) << "all inside the jittered box";
+  EXPECT_EQ(first.count(255, 3, 3, 3 + 28 * 8 + 2, 3 + 10), caption) << "all inside the jittered box";
   // The screen after the loop is the buffer's last copy: the image as it came in, caption-free.
   const DumpedFrame& after = Dumped(Rotation(250, 0));
-  EXPECT_EQ(CountColour(after, 255), 0);
+  EXPECT_EQ(after.count(255), 0);
   EXPECT_EQ(after.bytes, Dumped(RotationFadeIn(126)).bytes);
 }
 
 TEST(FractalRazed, CaptionsAndTheTwoFadesFromWhite) {
   const int box1[] = {20, 30, 20 + 17 * 8 + 2, 30 + 10}, box2[] = {20, 170, 20 + 14 * 8 + 2, 170 + 10};
-  auto in = [](const DumpedFrame& f, const int* b) { return CountColour(f, 250, b[0], b[1], b[2], b[3]); };
+  auto in = [](const DumpedFrame& f, const int* b) { return f.count(250, b[0], b[1], b[2], b[3]); };
   EXPECT_EQ(in(Dumped(Razed(10)), box1), 0);
   EXPECT_GT(in(Dumped(Razed(11)), box1), 0);
   EXPECT_EQ(in(Dumped(Razed(80)), box2), 0);
   EXPECT_GT(in(Dumped(Razed(81)), box2), 0);
   EXPECT_GT(in(Dumped(Razed(81)), box1), 0);
-  EXPECT_EQ(CountColour(Dumped(Razed(81)), 250), in(Dumped(Razed(81)), box1) + in(Dumped(Razed(81)), box2));
+  EXPECT_EQ(Dumped(Razed(81)).count(250), in(Dumped(Razed(81)), box1) + in(Dumped(Razed(81)), box2));
 
   const DumpedFrame& fractal = Dumped(RotationFadeIn(126));  // the fractal palette, just faded in
   EXPECT_EQ(fractal.colour(250), (Rgb{0, 0, 58}));

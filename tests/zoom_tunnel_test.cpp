@@ -37,13 +37,7 @@ const DumpedFrame& Dumped(std::uint64_t frame) {
     list.pop_back();
     return testing_support::run_capture({}, list);
   }();
-  const auto it = run.dumps.find(frame);
-  if (it == run.dumps.end()) {
-    ADD_FAILURE() << "frame " << frame << " not dumped";
-    static const DumpedFrame none{19, std::vector<std::uint8_t>(64000), std::vector<int>(768)};
-    return none;
-  }
-  return it->second;
+  return run.dumped(frame);
 }
 
 Pixels InColour(const DumpedFrame& f, int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) {

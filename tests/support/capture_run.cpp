@@ -87,6 +87,27 @@ std::string DumpedFrame::text_row(int row) const {
   return s;
 }
 
+int DumpedFrame::count(int colour, int x0, int y0, int x1, int y1) const {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += pixel(x, y) == colour;
+  return n;
+}
+
+const DumpedFrame& CaptureResult::dumped(std::uint64_t frame) const {
+  const auto it = dumps.find(frame);
+  if (it != dumps.end()) return it->second;
+  ADD_FAILURE() << "frame " << frame << " not dumped";
+  static const DumpedFrame none{19, std::vector<std::uint8_t>(64000), std::vector<int>(768)};
+  return none;
+}
+
+std::string frame_list(const std::vector<std::uint64_t>& frames) {
+  std::string list;
+  for (std::uint64_t f : frames) list.append(list.empty() ? "" : ",").append(std::to_string(f));
+  return list;
+}
+
 std::vector<TraceRecord> CaptureResult::scene(const std::string& name) const {
   std::vector<TraceRecord> out;
   for (const TraceRecord& r : trace)

@@ -26,6 +26,8 @@ struct DumpedFrame {
   std::uint8_t pixel(int x, int y) const { return bytes[y * 320 + x]; }
   std::uint8_t ch(int col, int row) const { return bytes[((row - 1) * 80 + col - 1) * 2]; }
   std::string text_row(int row) const;  // row from 1, 80 bytes
+  // Pixels of one colour in the box [x0, x1) x [y0, y1).
+  int count(int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) const;
   // Palette entry as {r, g, b}.
   std::vector<int> colour(int entry) const { return {dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]}; }
 };
@@ -41,10 +43,15 @@ struct CaptureResult {
   std::vector<TraceRecord> scene(const std::string& name) const;
   // The first frame of a scene (its absolute number); fails the test if absent.
   std::uint64_t first_frame(const std::string& name) const;
+  // A dumped frame; fails the test, and gives a black frame, if it was not asked for.
+  const DumpedFrame& dumped(std::uint64_t frame) const;
 };
 
 // Runs the capture tool with args, a trace always, and a dump of `frames` (the --frames syntax) when not empty.
 CaptureResult run_capture(const std::vector<std::string>& args, const std::string& frames = "");
+
+// The --frames list of these frames.
+std::string frame_list(const std::vector<std::uint64_t>& frames);
 
 // Runs any program with args; standard output and error are captured.
 CaptureResult run_program(const std::string& path, const std::vector<std::string>& args);

@@ -29,29 +29,22 @@ struct ColumnMasks {
   }
 };
 
-// Byte j of row i becomes byte i of row j.
+// Rows i and i + 8 interleaved byte by byte into rows 2i and 2i + 1.
+inline void Interleave(const __m128i (&from)[16], __m128i (&to)[16]) {
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+    to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+  }
+}
+
+// Byte j of row i becomes byte i of row j: four interleavings of sixteen rows.
 inline void Transpose(__m128i (&r)[16]) {
   __m128i t[16];
-#pragma GCC unroll 16
-  for (int i = 0; i < 8; ++i) {
-    t[2 * i] = _mm_unpacklo_epi8(r[i], r[i + 8]);
-    t[2 * i + 1] = _mm_unpackhi_epi8(r[i], r[i + 8]);
-  }
-#pragma GCC unroll 16
-  for (int i = 0; i < 8; ++i) {
-    r[2 * i] = _mm_unpacklo_epi8(t[i], t[i + 8]);
-    r[2 * i + 1] = _mm_unpackhi_epi8(t[i], t[i + 8]);
-  }
-#pragma GCC unroll 16
-  for (int i = 0; i < 8; ++i) {
-    t[2 * i] = _mm_unpacklo_epi8(r[i], r[i + 8]);
-    t[2 * i + 1] = _mm_unpackhi_epi8(r[i], r[i + 8]);
-  }
-#pragma GCC unroll 16
-  for (int i = 0; i < 8; ++i) {
-    r[2 * i] = _mm_unpacklo_epi8(t[i], t[i + 8]);
-    r[2 * i + 1] = _mm_unpackhi_epi8(t[i], t[i + 8]);
-  }
+  Interleave(r, t);
+  Interleave(t, r);
+  Interleave(r, t);
+  Interleave(t, r);
 }
 
 inline __m128i Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

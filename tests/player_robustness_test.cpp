@@ -110,9 +110,10 @@ class PlayerStorm : public ::testing::TestWithParam<Storm> {
     fs::create_directories(dir_);
     int fds[2];
     if (pipe(fds) != 0) return;
-    // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
-    const std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                        "1280x1024x24", "-nolisten", "tcp"};
+    // Xvfb picks a free display itself and writes its number to the pipe once it is ready. It
+    // must not reset when its last client leaves: the player connecting then would find no display.
+    const std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
+                                        "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -146,11 +146,14 @@ class PlayerTest : public ::testing::Test {
     if (!on_path("Xvfb")) return;
     dir_ = fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    // Xvfb picks a free display number itself and writes it to the pipe once it is ready.
+    // Xvfb picks a free display number itself and writes it to the pipe once it is ready. It
+    // would reset whenever its last client leaves, and a program connecting meanwhile (the
+    // player, while a tool that looked for its window quits) would find no display.
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    const std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    const std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-noreset", "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"};
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -40,8 +40,10 @@ Window::~Window() {
 bool Window::open() {
   int width, height;
   default_size(width, height);
+  // Hidden until the renderer is settled: making or dropping a GL renderer replaces the X
+  // window, and one that shows for a moment and goes is a window others find and act on.
   window_ = SDL_CreateWindow("Varnok 64K", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) return false;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ && cpu_rasterizer(renderer_)) {
@@ -52,6 +54,7 @@ bool Window::open() {
   }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) return false;
+  SDL_ShowWindow(window_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);

@@ -73,7 +73,7 @@ class Player {
 
   const Ending* handle(const SDL_Event& e) {
     static constexpr Ending kShow = Ending::Show, kUser = Ending::User;
-    if (e.type == SDL_QUIT) return &kUser;
+    if (e.type == SDL_QUIT || player::x11_window_destroyed(e)) return &kUser;
     if (e.type == ended_event_) return &kShow;
     if (e.type == SDL_WINDOWEVENT) {
       dirty_ = picture_.width > 0;

@@ -1,5 +1,6 @@
 #include "apps/varnok64k/x11_errors.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -10,6 +11,7 @@ namespace player {
 namespace {
 
 std::atomic<bool> gone{false};
+::Window watched = 0;
 
 int on_error(Display*, XErrorEvent* e) {
   if (e->error_code == BadWindow || e->error_code == BadDrawable) gone = true;
@@ -28,5 +30,19 @@ void catch_x11_errors() {
 }
 
 bool x11_window_gone() { return gone; }
+
+void watch_x11_window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  watched = info.info.x11.window;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool x11_window_destroyed(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT || !watched || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  return x.type == DestroyNotify && x.xdestroywindow.window == watched;
+}
 
 }  // namespace player

@@ -1,18 +1,13 @@
 // The window player as a user meets it, on a virtual X screen: the picture, a key that
 // rushes the show to its end, closing early, and no display at all.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -20,109 +15,17 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/x_screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::Process;
+using testing_support::read_file;
 
 const char kClosingLine[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// A program started with its own environment, its output going to files.
-class Process {
- public:
-  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& out_dir) {
-    out_ = out_dir / "stdout";
-    err_ = out_dir / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The signals the tests send act as they do in a terminal, whatever the runner ignores.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0].c_str(), &actions, &attributes, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Process() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  void signal(int sig) const { kill(pid_, sig); }
-  // The exit status, or nothing if it has not ended within the timeout (or died by a signal: -signal).
-  std::optional<int> wait(std::chrono::milliseconds timeout) {
-    const auto until = Clock::now() + timeout;
-    while (!status_) {
-      int raw = 0;
-      const pid_t r = waitpid(pid_, &raw, WNOHANG);
-      if (r == pid_) {
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
-      } else if (Clock::now() >= until) {
-        return std::nullopt;
-      } else {
-        std::this_thread::sleep_for(5ms);
-      }
-    }
-    return status_;
-  }
-  std::string out() const { return read_file(out_); }
-  std::string err() const { return read_file(err_); }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  fs::path out_, err_;
-};
-
-// The environment without the variables that point at a display. Under the sanitizers the
-// system's display libraries (D-Bus, the GL driver SDL probes) leave blocks behind at exit
-// that are none of ours, so the player's leak check is off.
-std::vector<std::string> environment_without_display() {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("LSAN_OPTIONS=", 0) != 0)
-      env.push_back(v);
-  }
-  env.push_back("LSAN_OPTIONS=detect_leaks=0");
-  return env;
-}
 
 struct Rgb {
   int r, g, b;
@@ -142,81 +45,20 @@ struct Screenshot {
 
 class PlayerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!on_path("Xvfb")) return;
-    dir_ = fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    // Xvfb picks a free display number itself and writes it to the pipe once it is ready. It
-    // would reset whenever its last client leaves, and a program connecting meanwhile (the
-    // player, while a tool that looked for its window quits) would find no display.
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-noreset", "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp"};
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int spawned = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      xvfb_ = -1;
-      close(fds[0]);
-      return;
-    }
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-
-  static void TearDownTestSuite() {
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-      xvfb_ = -1;
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
+  static void SetUpTestSuite() { screen_.start(fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid()))); }
+  static void TearDownTestSuite() { screen_.stop(); }
 
   void SetUp() override {
-    if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(display_.empty()) << "Xvfb did not start: " << read_file(dir_ / "xvfb.log");
-    run_dir_ = dir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!testing_support::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
+    run_dir_ = fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid())) /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(run_dir_);
   }
 
-  std::vector<std::string> environment() const {
-    std::vector<std::string> env = environment_without_display();
-    env.push_back("DISPLAY=" + display_);
-    return env;
-  }
-
-  // Runs a tool on the virtual screen and returns its standard output (empty on failure).
-  std::string tool(const std::vector<std::string>& argv) const {
-    std::vector<std::string> resolved = argv;
-    resolved[0] = "/usr/bin/" + argv[0];
-    fs::create_directories(run_dir_ / "tool");
-    Process p(resolved, environment(), run_dir_ / "tool");
-    return p.started() && p.wait(30s) == 0 ? p.out() : "";
-  }
-
-  // The player's window, once it is mapped; empty if none appears within the timeout.
-  std::string wait_for_window(Process& player) {
-    const auto until = Clock::now() + 30s;
-    while (Clock::now() < until && !player.wait(0ms)) {
-      std::string id = tool({"xdotool", "search", "--onlyvisible", "--name", "^Varnok 64K$"});
-      if (!id.empty()) return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(50ms);
-    }
-    return "";
-  }
+  std::vector<std::string> environment() const { return screen_.environment(); }
+  std::string tool(const std::vector<std::string>& argv) const { return screen_.tool(argv, run_dir_); }
+  std::string wait_for_window(Process& player) const { return screen_.wait_for_window(player, run_dir_); }
 
   Screenshot screenshot() const {
     const fs::path file = run_dir_ / "screen.ppm";
@@ -273,9 +115,7 @@ class PlayerTest : public ::testing::Test {
     return took;
   }
 
-  static inline pid_t xvfb_ = -1;
-  static inline std::string display_;
-  static inline fs::path dir_;
+  static inline testing_support::VirtualScreen screen_;
   fs::path run_dir_;
 };
 
@@ -326,7 +166,7 @@ TEST(PlayerNoDisplayTest, SaysSoAndPointsToTheCaptureTool) {
   const fs::path dir = fs::temp_directory_path() / ("varnok-player-nodisplay-" + std::to_string(getpid()));
   fs::create_directories(dir);
   {
-    Process player({VARNOK_PLAYER}, environment_without_display(), dir);
+    Process player({VARNOK_PLAYER}, testing_support::environment_without_display(), dir);
     ASSERT_TRUE(player.started());
     EXPECT_EQ(player.wait(30s), 2);
     const std::string err = player.err();

@@ -1,5 +1,7 @@
 #include "tests/support/capture_run.h"
 
+#include "tests/support/x_screen.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,13 +21,6 @@ fs::path make_temp_dir() {
   std::string templ = (fs::temp_directory_path() / "varnok-test-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   return templ;
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The value after "key": in a one-line JSON record.

@@ -1,0 +1,62 @@
+// Programs started as a user starts them, and a virtual X screen to show the player on.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testing_support {
+
+std::string read_file(const std::filesystem::path& p);
+bool on_path(const std::string& program);
+
+// A program with its own environment, its output going to files in a folder. SIGINT and SIGTERM
+// act on it as in a terminal, whatever the test runner ignores.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::filesystem::path& dir);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  void signal(int sig) const;
+  // The exit status (-signal when a signal ended it), or nothing while it still runs after the timeout.
+  std::optional<int> wait(std::chrono::milliseconds timeout);
+  std::string out() const { return read_file(out_); }
+  std::string err() const { return read_file(err_); }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::filesystem::path out_, err_;
+};
+
+// This process's environment without a display. The sanitizers' leak check is off: the system's
+// display libraries (D-Bus, the GL driver SDL probes) leave blocks behind that are none of ours.
+std::vector<std::string> environment_without_display();
+
+// Xvfb on a free display, for one test suite.
+class VirtualScreen {
+ public:
+  // Leaves display() empty when Xvfb is missing or does not start.
+  void start(const std::filesystem::path& dir);
+  void stop();
+  const std::string& display() const { return display_; }
+  std::string log() const { return read_file(dir_ / "xvfb.log"); }
+  std::vector<std::string> environment() const;
+  // Runs /usr/bin/PROGRAM on the screen; its standard output, empty when it fails.
+  std::string tool(const std::vector<std::string>& argv, const std::filesystem::path& dir) const;
+  // The player's window once it is mapped; empty if none shows within 30 s or the player ends.
+  std::string wait_for_window(Process& player, const std::filesystem::path& dir) const;
+
+ private:
+  pid_t xvfb_ = -1;
+  std::string display_;
+  std::filesystem::path dir_;
+};
+
+}  // namespace testing_support

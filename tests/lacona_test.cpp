@@ -14,7 +14,7 @@ using testing_support::full_show;
 using testing_support::run_capture;
 using testing_support::TraceRecord;
 
-constexpr double kFrameMs = 1000.0 * 359200 / 25175000;
+using testing_support::kFrameMs;
 
 std::vector<TraceRecord> InMode(const std::vector<TraceRecord>& frames, int mode) {
   std::vector<TraceRecord> out;

@@ -8,6 +8,9 @@
 
 namespace testing_support {
 
+// One retrace of the 70.086 Hz display, in milliseconds, as the trace counts them.
+inline constexpr double kFrameMs = 1000.0 * 359200 / 25175000;
+
 struct TraceRecord {
   std::uint64_t frame = 0;
   double ms = 0;

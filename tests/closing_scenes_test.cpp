@@ -77,7 +77,8 @@ TEST_F(PlasmaWithKey, TableFillsTheWholeBuffer) {
 }
 
 TEST_F(PlasmaWithKey, OneFrameOfTwoByTwoBlocksAndOneFadeStep) {
-  EXPECT_EQ(host_.frames.size(), 2u) << "the set-up retrace and the one frame";
+  EXPECT_EQ(host_.frames.size(), testing_support::scene_length("PlasmaDuVo").with_key)
+      << "the set-up retrace and the one frame";
   const unsigned char* screen = pc::screen_memory();
   for (int y = 0; y < 200; y += 2)
     for (int x = 0; x < 320; x += 2) {

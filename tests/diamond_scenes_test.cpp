@@ -147,7 +147,7 @@ TEST_F(DiamondScene, RotaSinusDiamondIsTheCentrePixelUntilFrame101) {
 
 TEST_F(DiamondScene, RotaSinusEndsWhiteWithTheScaleBackTo200) {
   RotaSinus();
-  ASSERT_EQ(host.scale.size(), 1162u);
+  ASSERT_EQ(host.scale.size(), testing_support::scene_length("RotaSinus").full);
   EXPECT_EQ(*std::max_element(host.scale.begin(), host.scale.end()), 250);
   EXPECT_TRUE(AllComponents(host.dacs.back(), 63));
   EXPECT_EQ(Lentex, 200);
@@ -211,7 +211,7 @@ TEST_F(DiamondScene, RespectsWithAKeyWaitingOnlySetsUp) {
   std::fill_n(VideoX, 64000, 5);
   pc::press_key_at(0);
   Respects();
-  ASSERT_EQ(host.scale.size(), 1u) << "the set-up's retrace";
+  ASSERT_EQ(host.scale.size(), testing_support::scene_length("Respects").with_key) << "the set-up's retrace";
   EXPECT_TRUE(std::all_of(VideoX, VideoX + 64000, [](int c) { return c == 0; }));
   EXPECT_TRUE(AllComponents(pc::machine().dac, 63));
   EXPECT_EQ(Lentex, 250);

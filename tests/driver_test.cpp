@@ -11,14 +11,12 @@ namespace {
 
 using testing_support::run_capture;
 
-const char kClosing[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
-
 TEST(Driver, ShowEndsWithTheClosingLineAloneOnAClearedScreen) {
   const auto& show = testing_support::full_show();
   EXPECT_EQ(show.status, 0);
   const auto result = run_capture({"--console", "--frames", "0"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kClosing);
+  EXPECT_EQ(result.out, testing_support::kClosingLine);
 }
 
 TEST(Driver, ClosingLineLeavesTheCursorAfterTheLastCharacter) {
@@ -35,12 +33,13 @@ TEST(Driver, ClosingLineLeavesTheCursorAfterTheLastCharacter) {
 
 TEST(Driver, LastFramesHoldTheTwoSecondWait) {
   const auto& trace = testing_support::full_show().trace;
-  ASSERT_GE(trace.size(), 140u);
+  const auto& wait = testing_support::scene_length("main");
+  ASSERT_GE(trace.size(), wait.full);
   // The final wait of 2000 ms passes 140 or 141 retraces (2000 ms x 70.086 Hz), all named by the driver.
   std::size_t tail = 0;
   while (tail < trace.size() && trace[trace.size() - 1 - tail].scene == "main") ++tail;
-  EXPECT_GE(tail, 140u);
-  EXPECT_LE(tail, 141u);
+  EXPECT_GE(tail, wait.full);
+  EXPECT_LE(tail, wait.full + wait.slack);
   ASSERT_LT(tail, trace.size()) << "the switch-off precedes the wait";
   const double last_scene_end = trace[trace.size() - 1 - tail].ms;
   EXPECT_LE(trace.back().ms - last_scene_end, 2000.0 + 14.27);

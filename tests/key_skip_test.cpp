@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -17,58 +16,11 @@ namespace {
 
 using testing_support::CaptureResult;
 using testing_support::full_show;
+using testing_support::kFrameMs;
+using testing_support::scene_length;
 using testing_support::TraceRecord;
 
-const char kClosing[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
-constexpr double kRetraceMs = 800.0 * 449.0 / 25175.0;
-
-const std::vector<std::string> kShowOrder = {
-    "Presentacion", "LogoAscii", "LaCona",      "ZoomVarnok",   "PixelTunnel",  "Diamante",
-    "Fallo",        "RotaSinus", "Respects",    "FractalRPal",  "FractalRazed", "FractalTirel",
-    "PlasmaDuVo",   "Fin",       "Apagado",     "main"};
-
-// A number of frames known to lie between min and max.
-struct Frames {
-  std::size_t min, max;
-  Frames operator+(Frames o) const { return {min + o.min, max + o.max}; }
-};
-
-Frames retraces(std::size_t n) { return {n, n}; }
-
-// The retraces that back-to-back waits of `ms` in all pass: one more or less depending on where
-// between two retraces the first wait starts.
-Frames waits(double ms) {
-  const double r = ms / kRetraceMs;
-  return {static_cast<std::size_t>(std::floor(r)), static_cast<std::size_t>(std::ceil(r))};
-}
-
-// The frames a scene shows when a key is already waiting as it starts: its fixed waits, the
-// retraces of its set-up and closing steps, and nothing of its frame loop.
-Frames WithKeyWaiting(const std::string& scene) {
-  const Frames fade_to = retraces(63 * 2), flash = retraces(2);
-  if (scene == "LogoAscii") return fade_to + retraces(32 * 2) + waits(4000);  // no scroll-out
-  if (scene == "LaCona") return retraces(1) + waits(2000 + 1500 + 1000);     // the fake ending
-  if (scene == "Fallo") return waits(1900 + 500 + 500 + 500 + 2000);         // always in full
-  if (scene == "PixelTunnel" || scene == "Respects" || scene == "Fin") return retraces(1);  // set-up
-  if (scene == "FractalRPal") return fade_to + flash + fade_to;  // fade-in, flash, closing fade
-  if (scene == "PlasmaDuVo") return retraces(1) + retraces(1);   // set-up, then one frame drawn
-  if (scene == "Apagado") return flash + waits(99 + 320);        // always in full
-  if (scene == "main") return waits(2000);
-  return retraces(0);  // ZoomVarnok, Diamante, RotaSinus, FractalRazed, FractalTirel
-}
-
-std::string Line(const TraceRecord& r) {
-  return std::to_string(r.frame) + " " + std::to_string(r.ms) + " " + std::to_string(r.mode) + " " + r.scene + " " +
-         r.screen + " " + r.palette + " " + std::to_string(r.cursor_col) + "," + std::to_string(r.cursor_row);
-}
-
-// The scenes in the order their frames come, each once.
-std::vector<std::string> Runs(const std::vector<TraceRecord>& trace) {
-  std::vector<std::string> runs;
-  for (const TraceRecord& r : trace)
-    if (runs.empty() || runs.back() != r.scene) runs.push_back(r.scene);
-  return runs;
-}
+const std::vector<std::string> kShowOrder = testing_support::show_order();
 
 // When the key comes, found in the show without a key: a frame of a scene (at `fraction` of its
 // frames, then `offset` frames on), or of the whole show when `scene` is empty. With `by_ms` the key
@@ -140,7 +92,7 @@ std::vector<Moment> Moments() {
   };
   all.insert(all.end(), inside.begin(), inside.end());
   const std::vector<Moment> times = {
-      {"MsAtStart", "Presentacion", 0, 0, true, -kRetraceMs},
+      {"MsAtStart", "Presentacion", 0, 0, true, -kFrameMs},
       {"MsOnALogoRetrace", "LogoAscii", 0.5, 0, true, 0},
       {"MsInsideTheFakeEnding", "LaCona", 1.0, -50, true, -3.3},
       {"MsInsideTheCrash", "Fallo", 0.3, 0, true, -9.9},
@@ -180,7 +132,7 @@ TEST_P(KeySkip, EarlierFramesUnchangedLaterScenesPlayOnlyTheirFixedParts) {
   SCOPED_TRACE(args[1] + " " + args[2] + " (frame " + std::to_string(at) + " of " + show.trace[at].scene + ")");
 
   ASSERT_EQ(run.status, 0) << "standard error:\n" << run.err;
-  EXPECT_EQ(run.out, kClosing) << "standard error:\n" << run.err;
+  EXPECT_EQ(run.out, testing_support::kClosingLine) << "standard error:\n" << run.err;
   EXPECT_EQ(run.err, "");
 
   // Unchanged: the frames up to the key's (key at a frame), or before its time (key at a time).
@@ -188,12 +140,12 @@ TEST_P(KeySkip, EarlierFramesUnchangedLaterScenesPlayOnlyTheirFixedParts) {
   while (same < show.trace.size() && (m.by_ms ? show.trace[same].ms < key_ms : same <= at)) ++same;
   ASSERT_GE(run.trace.size(), same);
   for (std::size_t k = 0; k < same; ++k)
-    ASSERT_EQ(Line(run.trace[k]), Line(show.trace[k])) << "frame " << k << " changed before the key";
+    ASSERT_EQ(run.trace[k], show.trace[k]) << "frame " << k << " changed before the key";
   for (std::size_t k = 0; k < run.trace.size(); ++k) ASSERT_EQ(run.trace[k].frame, k);
   EXPECT_LE(run.trace.size(), show.trace.size());
 
   // Scenes keep their order; those without a frame drop out.
-  const std::vector<std::string> runs = Runs(run.trace);
+  const std::vector<std::string> runs = run.scene_order();
   std::vector<std::string> expected_runs;
   for (const std::string& scene : kShowOrder)
     if (!run.scene(scene).empty()) expected_runs.push_back(scene);
@@ -216,9 +168,8 @@ TEST_P(KeySkip, EarlierFramesUnchangedLaterScenesPlayOnlyTheirFixedParts) {
       EXPECT_GE(now, before_key) << scene << ", where the key lands";
       EXPECT_LE(now, full) << scene << ", where the key lands";
     } else {
-      const Frames expected = WithKeyWaiting(scene);
-      EXPECT_GE(now, expected.min) << scene << " with the key waiting";
-      EXPECT_LE(now, expected.max) << scene << " with the key waiting";
+      EXPECT_GE(now, scene_length(scene).with_key) << scene << " with the key waiting";
+      EXPECT_LE(now, scene_length(scene).with_key + scene_length(scene).slack) << scene << " with the key waiting";
     }
   }
 }

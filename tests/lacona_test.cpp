@@ -101,14 +101,14 @@ TEST_F(LaConaTest, FakeEndingTextsAndPauses) {
 }
 
 TEST_F(LaConaTest, FrameCountsWithAndWithoutAKey) {
-  // 800 loop frames and the retrace before the mode set; then 4500 ms of console waits.
+  // 800 loop frames and the retrace before the mode set; then the console waits.
   const auto full = full_show().scene("LaCona");
+  EXPECT_EQ(full.size(), testing_support::scene_length("LaCona").full);
   EXPECT_EQ(InMode(full, 19).size(), 801u);
-  EXPECT_EQ(InMode(full, 3).size(), 315u);
   const auto keyed = run_capture({"--key-at-frame", std::to_string(first - 1)}).scene("LaCona");
+  EXPECT_EQ(keyed.size(), testing_support::scene_length("LaCona").with_key);
   EXPECT_EQ(InMode(keyed, 19).size(), 1u);
-  EXPECT_EQ(InMode(keyed, 3).size(), 315u) << "the fake ending plays in full";
-  EXPECT_EQ(full.size(), InMode(full, 19).size() + InMode(full, 3).size());
+  EXPECT_EQ(InMode(keyed, 3).size(), InMode(full, 3).size()) << "the fake ending plays in full";
 }
 
 }  // namespace

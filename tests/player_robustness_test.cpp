@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/show_facts.h"
 #include "tests/support/x_screen.h"
 
 namespace {
@@ -24,7 +25,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::Process;
 
-const char kClosingLine[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
 
 // How a storm ends.
 enum class End { DestroyWindow, KillConnection, ShowEnds };
@@ -96,7 +96,7 @@ TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
     const std::optional<int> status = player.wait(120s);
     ASSERT_TRUE(status.has_value()) << "the show did not end after the key";
     EXPECT_EQ(*status, 0) << player.err();
-    EXPECT_EQ(player.out(), kClosingLine);
+    EXPECT_EQ(player.out(), testing_support::kClosingLine);
     EXPECT_EQ(player.err(), "");
     return;
   }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/show_facts.h"
 #include "tests/support/x_screen.h"
 
 namespace {
@@ -25,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 using testing_support::Process;
 using testing_support::read_file;
 
-const char kClosingLine[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
 
 struct Rgb {
   int r, g, b;
@@ -143,7 +143,7 @@ TEST_F(PlayerTest, ShowsTheTitleBarThenAKeyRushesTheShowToItsClosingLine) {
   const std::optional<int> status = player.wait(180s);
   ASSERT_TRUE(status.has_value()) << "the show did not end after the key";
   EXPECT_EQ(*status, 0) << player.err();
-  EXPECT_EQ(player.out(), kClosingLine);
+  EXPECT_EQ(player.out(), testing_support::kClosingLine);
   EXPECT_EQ(player.err(), "");
 }
 

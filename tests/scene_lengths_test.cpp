@@ -1,9 +1,8 @@
-// How many frames each scene from the title to the greetings lasts, played out and with a key
-// waiting from its start: the retraces of its frame loop, its set-up and its flashes.
+// How many frames each scene lasts, played out and with a key waiting from its start, against the
+// table of scene lengths: the retraces of its frame loop, its set-up, its fades, flashes and waits.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/support/capture_run.h"
 
@@ -11,32 +10,25 @@ namespace {
 
 using testing_support::full_show;
 using testing_support::run_capture;
+using testing_support::scene_length;
+using testing_support::SceneLength;
 
-// A show in which a key is waiting from before the scene's set-up.
-testing_support::CaptureResult KeyFromStartOf(const std::string& scene) {
-  const std::uint64_t first = full_show().first_frame(scene);
-  if (first == 0) return run_capture({"--key-at-ms", "0"});
-  return run_capture({"--key-at-frame", std::to_string(first - 1)});
+TEST(SceneLengths, EverySceneInFullAndWithAKeyFromTheStartOfTheShow) {
+  const auto keyed = run_capture({"--key-at-ms", "0"});
+  ASSERT_EQ(full_show().status, 0);
+  ASSERT_EQ(keyed.status, 0);
+  for (const SceneLength& row : testing_support::kSceneLengths) {
+    EXPECT_EQ(full_show().scene(row.scene).size(), row.full) << row.scene;
+    EXPECT_EQ(keyed.scene(row.scene).size(), row.with_key) << row.scene;
+  }
 }
 
-TEST(SceneLengths, FullRunsAndKeySkips) {
-  struct Case {
-    const char* scene;
-    std::size_t full, with_key;
-  };
-  const Case cases[] = {
-      {"ZoomVarnok", 280, 0},
-      {"PixelTunnel", 291, 1},  // one retrace in the set-up
-      {"Diamante", 430, 0},
-      {"RotaSinus", 1162, 0},   // six flashes of two retraces
-      {"Respects", 1419, 1},    // a set-up retrace and nine flashes
-  };
-  ASSERT_EQ(full_show().status, 0);
-  for (const Case& c : cases) {
-    EXPECT_EQ(full_show().scene(c.scene).size(), c.full) << c.scene;
-    const auto skipped = KeyFromStartOf(c.scene);
-    EXPECT_EQ(skipped.status, 0) << c.scene;
-    EXPECT_EQ(skipped.scene(c.scene).size(), c.with_key) << c.scene;
+// The key comes with the last frame of the scene before, so the scene sees it from its set-up on.
+TEST(SceneLengths, KeyFromTheEndOfTheSceneBefore) {
+  for (const char* scene : {"ZoomVarnok", "PixelTunnel", "Diamante", "RotaSinus", "Respects"}) {
+    const auto skipped = run_capture({"--key-at-frame", std::to_string(full_show().first_frame(scene) - 1)});
+    EXPECT_EQ(skipped.status, 0) << scene;
+    EXPECT_EQ(skipped.scene(scene).size(), scene_length(scene).with_key) << scene;
   }
 }
 

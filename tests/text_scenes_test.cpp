@@ -12,6 +12,7 @@ using testing_support::CaptureResult;
 using testing_support::DumpedFrame;
 using testing_support::full_show;
 using testing_support::run_capture;
+using testing_support::scene_length;
 using testing_support::TraceRecord;
 
 using testing_support::kFrameMs;
@@ -187,8 +188,8 @@ TEST_F(TextScenes, KeyBeforeTheScrollLeavesTheLogoAndOneDuringItStopsAfterThatLi
     std::size_t frames;
   };
   const Case cases[] = {
-      {"0", unscrolled, 190 + 280},  // fades and hold in full, no scroll
-      {std::to_string(logo + 150), unscrolled, 190 + 280},
+      {"0", unscrolled, scene_length("LogoAscii").with_key},  // fades and hold in full, no scroll
+      {std::to_string(logo + 150), unscrolled, scene_length("LogoAscii").with_key},
       {std::to_string(after_five), show.trace[after_five].screen, 0},
   };
   for (const Case& c : cases) {
@@ -199,7 +200,7 @@ TEST_F(TextScenes, KeyBeforeTheScrollLeavesTheLogoAndOneDuringItStopsAfterThatLi
     if (c.frames) {
       EXPECT_EQ(frames.size(), c.frames) << c.key_frame;
     }
-    EXPECT_EQ(run.scene("Presentacion").size(), 939u) << "the loading screen reads no key";
+    EXPECT_EQ(run.scene("Presentacion").size(), scene_length("Presentacion").full) << "the loading screen reads no key";
   }
 }
 
@@ -229,23 +230,12 @@ TEST_F(TextScenes, FakeCrashScreenAndItsPauses) {
   ExpectShownAfter(ChangeTimes(frames), {start + 1900, start + 2400, start + 2900, start + 3400});
 }
 
-TEST(TextSceneLengths, FramesPerSceneWithAndWithoutAKey) {
-  struct Case {
-    const char* scene;
-    std::size_t full, with_key;
-  };
-  // 12500 ms of bullets and waits, then 63 fade frames; 190 fade frames, 4000 ms and 1250 ms;
-  // 5400 ms of waits that start on a retrace.
-  const Case cases[] = {{"Presentacion", 939, 939}, {"LogoAscii", 557, 470}, {"Fallo", 378, 378}};
+TEST(TextScreens, StayInTextModeAndTheOpeningEndsOnTheSwitchToGraphics) {
   const auto keyed = run_capture({"--key-at-ms", "0"});
-  for (const Case& c : cases) {
-    EXPECT_EQ(full_show().scene(c.scene).size(), c.full) << c.scene;
-    EXPECT_EQ(keyed.scene(c.scene).size(), c.with_key) << c.scene;
-  }
   for (const auto* run : {&full_show(), &keyed})
     for (const char* scene : {"Presentacion", "LogoAscii", "Fallo"})
       for (const auto& r : run->scene(scene)) EXPECT_EQ(r.mode, 3) << scene;
-  // The opening ends on the switch to the graphics mode: 12.5 s + 253 frames + 5250 ms.
+  // 12.5 s + 253 frames + 5250 ms.
   const auto& trace = full_show().trace;
   std::size_t k = 0;
   while (trace[k].mode == 3) ++k;

@@ -109,7 +109,7 @@ TEST(ZoomVarnok, ZoomGrowsBy001AndStopsAt1_0099994) {
   Cls(vaddr2);
   IniFont8x8();
   ZoomVarnok();
-  ASSERT_EQ(host.view.size(), 280u);
+  ASSERT_EQ(host.view.size(), testing_support::scene_length("ZoomVarnok").full);
   std::vector<unsigned char> expected(64000);
   // 100 additions of 0.01 stay just below 1, so a 101st is made.
   for (const auto& [k, zoom] : {std::pair{0, 0.0f}, {101, 1.0099994f}, {200, 1.0099994f}, {279, 1.0099994f}}) {

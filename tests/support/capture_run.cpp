@@ -76,6 +76,14 @@ std::vector<TraceRecord> parse_trace(const std::string& text) {
 
 }  // namespace
 
+std::string golden_line(const TraceRecord& r) {
+  return std::to_string(r.frame) + " " + r.scene + " " + r.screen + " " + r.palette;
+}
+
+void PrintTo(const TraceRecord& r, std::ostream* os) {
+  *os << golden_line(r) << " " << std::to_string(r.ms) << " " << r.mode << " " << r.cursor_col << "," << r.cursor_row;
+}
+
 std::string DumpedFrame::text_row(int row) const {
   std::string s;
   for (int col = 1; col <= 80; ++col) s += static_cast<char>(ch(col, row));
@@ -110,6 +118,13 @@ std::vector<TraceRecord> CaptureResult::scene(const std::string& name) const {
   return out;
 }
 
+std::vector<std::string> CaptureResult::scene_order() const {
+  std::vector<std::string> order;
+  for (const TraceRecord& r : trace)
+    if (order.empty() || order.back() != r.scene) order.push_back(r.scene);
+  return order;
+}
+
 std::uint64_t CaptureResult::first_frame(const std::string& name) const {
   for (const TraceRecord& r : trace)
     if (r.scene == name) return r.frame;
@@ -125,6 +140,7 @@ CaptureResult run_program(const std::string& path, const std::vector<std::string
   std::vector<char*> argv;
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
+  std::fflush(nullptr);  // or the child would write out what this process still holds
   const pid_t pid = fork();
   if (pid == 0) {
     if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(127);

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "tests/support/show_facts.h"
 
-// One retrace of the 70.086 Hz display, in milliseconds, as the trace counts them.
-inline constexpr double kFrameMs = 1000.0 * 359200 / 25175000;
+namespace testing_support {
 
 struct TraceRecord {
   std::uint64_t frame = 0;
@@ -19,7 +19,14 @@ struct TraceRecord {
   std::string screen;   // CRC, 8 hex digits
   std::string palette;  // CRC, 8 hex digits
   int cursor_col = 0, cursor_row = 0;  // mode 3 only
+
+  bool operator==(const TraceRecord&) const = default;
 };
+
+// A line of the golden: "frame scene screen palette".
+std::string golden_line(const TraceRecord& r);
+// The golden's line, then "ms mode col,row".
+void PrintTo(const TraceRecord& r, std::ostream* os);
 
 struct DumpedFrame {
   int mode = 0;
@@ -44,6 +51,8 @@ struct CaptureResult {
 
   // Frames of one scene, in order.
   std::vector<TraceRecord> scene(const std::string& name) const;
+  // The scenes in the order their frames come, each once.
+  std::vector<std::string> scene_order() const;
   // The first frame of a scene (its absolute number); fails the test if absent.
   std::uint64_t first_frame(const std::string& name) const;
   // A dumped frame; fails the test, and gives a black frame, if it was not asked for.

@@ -1,0 +1,21 @@
+#include "tests/support/show_facts.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+const SceneLength& scene_length(const std::string& scene) {
+  for (const SceneLength& row : kSceneLengths)
+    if (row.scene == scene) return row;
+  ADD_FAILURE() << "the show has no scene " << scene;
+  static const SceneLength none{"", 0, 0, 0};
+  return none;
+}
+
+std::vector<std::string> show_order() {
+  std::vector<std::string> order;
+  for (const SceneLength& row : kSceneLengths) order.push_back(row.scene);
+  return order;
+}
+
+}  // namespace testing_support

@@ -24,23 +24,37 @@ void remove_partial(const std::string& path) {
   if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
 }
 
+bool encode_png(const display::Image& image, std::vector<std::uint8_t>& png, std::string& error) {
+  png_image header{};
+  header.version = PNG_IMAGE_VERSION;
+  header.width = static_cast<png_uint_32>(image.width);
+  header.height = static_cast<png_uint_32>(image.height);
+  header.format = PNG_FORMAT_RGB;
+  header.flags = PNG_IMAGE_FLAG_FAST;  // a capture writes thousands: speed before the last few percent of size
+  // The bound holds any encoding, so one pass does.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(header);
+  png.resize(size);
+  if (!png_image_write_to_memory(&header, png.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+    error.assign(header.message[0] ? header.message : "cannot encode PNG");
+    return false;
+  }
+  png.resize(size);
+  return true;
+}
+
 bool write_png(const std::string& path, const display::Image& image, std::string& error) {
+  std::vector<std::uint8_t> png;
+  std::string reason;
+  if (!encode_png(image, png, reason)) return fail(path, reason.c_str(), error);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return fail(path, std::strerror(errno), error);
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  png.flags = PNG_IMAGE_FLAG_FAST;  // a capture writes thousands: speed before the last few percent of size
-  const bool encoded = png_image_write_to_stdio(&png, f, 0, image.rgb.data(), 0, nullptr) != 0;
+  const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
   const int write_errno = errno;
   const bool closed = std::fclose(f) == 0;
-  if (encoded && closed) return true;
+  if (written && closed) return true;
   const int close_errno = errno;
   remove_partial(path);
-  if (!encoded) return fail(path, png.message[0] ? png.message : std::strerror(write_errno), error);
-  return fail(path, std::strerror(close_errno), error);
+  return fail(path, std::strerror(written ? close_errno : write_errno), error);
 }
 
 }  // namespace frontend

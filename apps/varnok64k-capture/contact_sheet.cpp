@@ -76,7 +76,11 @@ display::Rect contact_sheet_size(int tiles) {
           kSheetMargin + rows * (kThumbHeight + kLabelHeight + kSheetMargin)};
 }
 
-void ContactSheet::add(const pc::FrameView& view, const display::Image& native) {
+void ContactSheet::frame(CapturedFrame& frame) {
+  if (!frame.selected()) return;
+  ++frames_;
+  const pc::FrameView& view = frame.view();
+  const display::Image& native = frame.picture();
   auto tile = std::find_if(tiles_.begin(), tiles_.end(), [&](const Tile& t) { return t.scene == view.scene; });
   if (tile == tiles_.end()) {
     tiles_.push_back(Tile{view.scene, 0, -1, 0, {}});
@@ -91,8 +95,7 @@ void ContactSheet::add(const pc::FrameView& view, const display::Image& native) 
   }
 }
 
-void ContactSheet::write(const std::string& path) const {
-  if (tiles_.empty()) throw OutputError(path + ": no frame was selected");
+void ContactSheet::finish() {
   std::vector<const Tile*> shown;
   for (const Tile& t : tiles_)
     if (t.scene != "main") shown.push_back(&t);
@@ -112,8 +115,11 @@ void ContactSheet::write(const std::string& path) const {
     std::snprintf(frame, sizeof frame, "  frame %llu", static_cast<unsigned long long>(tile.frame));
     draw_text(sheet, x, y + kThumbHeight + (kLabelHeight - 16) / 2, tile.scene + frame, kThumbWidth);
   }
+  std::vector<std::uint8_t> png;
   std::string error;
-  if (!frontend::write_png(path, sheet, error)) throw OutputError(error);
+  if (!frontend::encode_png(sheet, png, error)) throw OutputError(file_.target() + ": " + error);
+  file_.write(png.data(), png.size());
+  file_.close();
 }
 
 }  // namespace capture

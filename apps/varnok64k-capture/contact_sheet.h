@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnok64k-capture/output_file.h"
+#include "apps/varnok64k-capture/sink.h"
 #include "display/display.h"
 #include "pc/machine.h"
 
@@ -22,12 +24,17 @@ display::Rect contact_sheet_size(int tiles);  // x and y are 0
 // brightest of those on a tie, the earliest of equals: a fade or a blank start never
 // stands for the scene when it has a fuller moment. The driver's own frames ("main") get a
 // tile only when no scene was selected.
-class ContactSheet {
+class ContactSheet : public Sink {
  public:
+  explicit ContactSheet(const std::string& path) : file_(path) {}  // "-" is standard output
+
+  const std::string& name() const override { return file_.target(); }
   // Every selected frame, in order, with its picture.
-  void add(const pc::FrameView& view, const display::Image& native);
-  // Throws OutputError; an empty selection gives an error too.
-  void write(const std::string& path) const;
+  void frame(CapturedFrame& frame) override;
+  std::uint64_t frames() const override { return frames_; }
+  void finish() override;
+  void commit() override { file_.commit(); }
+  void abort() noexcept override { file_.abort(); }
 
  private:
   struct Tile {
@@ -37,7 +44,9 @@ class ContactSheet {
     std::uint64_t brightness = 0;
     display::Image picture;  // native
   };
+  OutputFile file_;
   std::vector<Tile> tiles_;  // in order of first appearance
+  std::uint64_t frames_ = 0;
 };
 
 }  // namespace capture

@@ -1,10 +1,17 @@
 // varnok64k-capture: the show on an emulated clock that never waits, written out exactly.
 #include <CLI/CLI.hpp>
 
+#include <signal.h>
+
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <system_error>
 
 #include "apps/varnok64k-capture/capture_host.h"
+#include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/outputs.h"
+#include "apps/varnok64k-capture/stop_signal.h"
 #include "display/display.h"
 #include "pc/process.h"
 #include "scene64k/main64k.h"
@@ -17,6 +24,37 @@ constexpr int kOutputFailed = 3;
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "varnok64k-capture: %s\n", message.c_str());
   return status;
+}
+
+int interrupted(int signal) {
+  fail(0, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "; unfinished outputs removed");
+  return 128 + signal;
+}
+
+// Runs the show into every output; the status to exit with. shows_status: it is the show's
+// own, every output having been written (or, for a failing show, removed).
+int capture_show(const capture::Settings& settings, const pc::RunOptions& options, bool& shows_status) {
+  try {
+    capture::CaptureHost host(settings);
+    const int status = pc::run(host, scene64k::main, options);
+    // The show's own failure wins over anything the outputs would say; they are removed.
+    if (status == 0)
+      host.finish();
+    else
+      fail(status, "the show ended with status " + std::to_string(status));
+    shows_status = true;
+    return status;
+  } catch (const capture::Interrupted& e) {
+    return interrupted(e.signal);
+  } catch (const capture::OutputError& e) {
+    // An encoder killed by the same Ctrl+C fails first.
+    if (capture::stop_signal()) return interrupted(capture::stop_signal());
+    return fail(kOutputFailed, e.what());
+  } catch (const std::bad_alloc&) {
+    return fail(kOutputFailed, "out of memory");
+  } catch (const std::system_error& e) {
+    return fail(kOutputFailed, e.what());
+  }
 }
 
 }  // namespace
@@ -79,19 +117,16 @@ int main(int argc, char** argv) {
     if (!error.empty()) return fail(kBadOption, "--video: " + error);
     settings.video = video;
   }
+  if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadOption, error);
 
   pc::RunOptions run_options;
   run_options.failing_allocation = fail_alloc;
   if (key_at_ms) run_options.key_at = static_cast<pc::Ticks>(std::llround(*key_at_ms * pc::kTicksPerMs));
 
-  int status;
-  try {
-    capture::CaptureHost host(settings);
-    status = pc::run(host, scene64k::main, run_options);
-    host.finish();
-  } catch (const capture::OutputError& e) {
-    return fail(kOutputFailed, e.what());
-  }
+  capture::catch_stop_signals();
+  bool shows_status = false;
+  const int status = capture_show(settings, run_options, shows_status);
+  if (!shows_status) return status;
   if (console) {
     const std::string text = display::console_utf8(pc::machine().text.data());
     std::fwrite(text.data(), 1, text.size(), stdout);

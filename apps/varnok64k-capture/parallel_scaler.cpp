@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "apps/varnok64k-capture/stop_signal.h"
+
 namespace capture {
 
 ParallelScaler::ParallelScaler(int width, int height, Sink sink)
@@ -9,11 +11,19 @@ ParallelScaler::ParallelScaler(int width, int height, Sink sink)
   // The encoder wants cores too.
   const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 8);
   max_queued_ = static_cast<std::size_t>(workers) * 2 + 2;
-  for (int i = 0; i < workers; ++i) workers_.emplace_back(&ParallelScaler::work, this);
-  writer_ = std::thread(&ParallelScaler::hand_on, this);
+  const StopSignalsBlocked blocked;
+  try {
+    for (int i = 0; i < workers; ++i) workers_.emplace_back(&ParallelScaler::work, this);
+    writer_ = std::thread(&ParallelScaler::hand_on, this);
+  } catch (...) {
+    stop();  // the threads already started
+    throw;
+  }
 }
 
-ParallelScaler::~ParallelScaler() {
+ParallelScaler::~ParallelScaler() { stop(); }
+
+void ParallelScaler::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -25,12 +35,13 @@ ParallelScaler::~ParallelScaler() {
     std::lock_guard lock(mutex_);
     jobs_.clear();
   }
-  writer_.join();
+  if (writer_.joinable()) writer_.join();
 }
 
 bool ParallelScaler::push(const display::Image& native) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return failed_ || order_.size() < max_queued_; });
+  if (error_) std::rethrow_exception(error_);
   if (failed_) return false;
   // Scenes hold still for many frames; scale only what changed.
   if (!last_native_ || native.width != last_native_->width || native.height != last_native_->height ||
@@ -51,6 +62,7 @@ bool ParallelScaler::finish() {
   closed_ = true;
   changed_.notify_all();
   changed_.wait(lock, [&] { return failed_ || order_.empty(); });
+  if (error_) std::rethrow_exception(error_);
   return !failed_;
 }
 
@@ -62,7 +74,11 @@ void ParallelScaler::work() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    job.result->set_value(std::make_shared<const display::Image>(display::scale_4_3(*job.native, width_, height_)));
+    try {
+      job.result->set_value(std::make_shared<const display::Image>(display::scale_4_3(*job.native, width_, height_)));
+    } catch (const std::bad_alloc&) {
+      job.result->set_exception(std::current_exception());
+    }
   }
 }
 
@@ -74,14 +90,19 @@ void ParallelScaler::hand_on() {
     std::shared_future<Picture> next = order_.front();
     lock.unlock();
     bool ok;
+    std::exception_ptr error;
     try {
       ok = sink_(*next.get());
     } catch (const std::future_error&) {
       return;  // stopped before this frame was made
+    } catch (const std::bad_alloc&) {
+      ok = false;
+      error = std::current_exception();
     }
     lock.lock();
     order_.pop_front();
     if (!ok) failed_ = true;
+    if (error) error_ = error;
     lock.unlock();
     changed_.notify_all();
     if (!ok) return;

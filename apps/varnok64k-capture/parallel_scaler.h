@@ -19,6 +19,7 @@ class ParallelScaler {
  public:
   // Takes each picture in order; false stops everything.
   using Sink = std::function<bool(const display::Image&)>;
+  // Throws std::system_error when a thread cannot be started.
   ParallelScaler(int width, int height, Sink sink);
   // Stops without waiting for the frames still queued. A sink blocked in a write must
   // be released by its owner first.
@@ -26,9 +27,10 @@ class ParallelScaler {
   ParallelScaler(const ParallelScaler&) = delete;
   ParallelScaler& operator=(const ParallelScaler&) = delete;
 
-  // False once the sink has failed.
+  // False once the sink has failed; rethrows a thread's std::bad_alloc.
   bool push(const display::Image& native);
-  // Waits until every frame has gone to the sink; false if the sink failed.
+  // Waits until every frame has gone to the sink; false if the sink failed. Rethrows a
+  // thread's std::bad_alloc.
   bool finish();
 
  private:
@@ -37,6 +39,7 @@ class ParallelScaler {
     std::shared_ptr<const display::Image> native;
     std::shared_ptr<std::promise<Picture>> result;
   };
+  void stop();
   void work();
   void hand_on();
 
@@ -48,6 +51,7 @@ class ParallelScaler {
   std::deque<std::shared_future<Picture>> order_;  // what goes to the sink next
   std::size_t max_queued_;
   bool closed_ = false, stopping_ = false, failed_ = false;
+  std::exception_ptr error_;  // what made a thread fail
   std::shared_ptr<const display::Image> last_native_;
   std::shared_future<Picture> last_picture_;
   std::vector<std::thread> workers_;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "apps/varnok64k-capture/stop_signal.h"
+
 extern char** environ;
 
 namespace capture {
@@ -62,12 +64,15 @@ PipedProcess::PipedProcess(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_adddup2(&setup.actions, fds[0], 0);
   posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&setup.actions, fileno(log_), 2);
-  // We ignore SIGPIPE; the child gets its signals as usual.
-  sigset_t defaults;
+  // We ignore SIGPIPE and SIGXFSZ and may block others; the child gets its signals as usual.
+  sigset_t defaults, none;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  sigemptyset(&none);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::vector<char*> args;
   std::vector<std::string> strings = argv;
@@ -117,6 +122,8 @@ std::string PipedProcess::finish() {
   pipe_ = -1;
   int status = 0;
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    // A stop signal must not wait for the encoder to finish the video.
+    if (stop_signal()) ::kill(pid_, SIGKILL);
   }
   pid_ = -1;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";

@@ -13,8 +13,8 @@ constexpr std::chrono::milliseconds kRedraw{250};
 
 }  // namespace
 
-Progress::Progress(std::optional<std::uint64_t> total)
-    : enabled_(isatty(STDERR_FILENO) == 1),
+Progress::Progress(std::optional<std::uint64_t> total, bool stdout_written)
+    : enabled_(isatty(STDERR_FILENO) == 1 && !(stdout_written && isatty(STDOUT_FILENO) == 1)),
       total_(total),
       start_(std::chrono::steady_clock::now()),
       next_draw_(start_ + kRedraw) {}

@@ -1,4 +1,5 @@
-// A progress line on standard error, rewritten in place, only when that is a terminal.
+// A progress line on standard error, rewritten in place, only when that is a terminal and
+// no output shares it.
 #pragma once
 
 #include <chrono>
@@ -11,8 +12,9 @@ namespace capture {
 
 class Progress {
  public:
-  // total: frames to go through, when known.
-  explicit Progress(std::optional<std::uint64_t> total);
+  // total: frames to go through, when known. stdout_written: an output goes to standard
+  // output, which may be the same terminal.
+  Progress(std::optional<std::uint64_t> total, bool stdout_written);
   // Ends a line left open, so that an error stands on its own.
   ~Progress();
   Progress(const Progress&) = delete;

@@ -1,8 +1,6 @@
 #include "apps/varnok64k-capture/video.h"
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -61,16 +59,10 @@ std::vector<std::string> ffmpeg_arguments(const VideoSettings& settings, const F
   return args;
 }
 
-// A new empty file beside the target, with the permissions an ordinary new file gets.
-std::string make_temp_beside(const std::string& target) {
-  std::string templ = target + ".partial-XXXXXX";
-  const int fd = mkstemp(templ.data());
-  if (fd < 0) throw OutputError(target + ": " + std::strerror(errno));
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  return templ;
+// ffmpeg reads a name as a URL or an option unless it is an absolute path with the file
+// protocol named: "pipe:1.mkv" or "-x.mkv" must stay files.
+std::string ffmpeg_file_name(const std::string& path) {
+  return "file:" + std::filesystem::absolute(path).lexically_normal().string();
 }
 
 }  // namespace
@@ -94,16 +86,13 @@ std::string check_video_settings(const VideoSettings& settings) {
   return "";
 }
 
-Video::Video(const VideoSettings& settings) : settings_(settings), dropper_(settings.fps) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(settings_.path, ec)) throw OutputError(settings_.path + ": is a directory");
-  // A reader that has gone away shows as a failed write, not as a signal.
-  signal(SIGPIPE, SIG_IGN);
-  temp_path_ = make_temp_beside(settings_.path);
+VideoSink::VideoSink(const VideoSettings& settings)
+    : settings_(settings), file_(settings.path), dropper_(settings.fps) {
+  file_.close();  // ffmpeg writes it
   try {
-    ffmpeg_ = std::make_unique<PipedProcess>(ffmpeg_arguments(settings_, *format_of(settings_.path), temp_path_));
+    ffmpeg_ = std::make_unique<PipedProcess>(
+        ffmpeg_arguments(settings_, *format_of(settings_.path), ffmpeg_file_name(file_.path())));
   } catch (const std::runtime_error& e) {
-    std::remove(temp_path_.c_str());
     throw OutputError(settings_.path + ": " + e.what() + " (the ffmpeg program makes videos; install Debian's ffmpeg)");
   }
   scaler_ = std::make_unique<ParallelScaler>(settings_.width, settings_.height, [this](const display::Image& p) {
@@ -113,43 +102,42 @@ Video::Video(const VideoSettings& settings) : settings_(settings), dropper_(sett
   });
 }
 
-Video::~Video() {
-  if (ffmpeg_) abandon();
-}
+VideoSink::~VideoSink() { abort(); }
 
-void Video::abandon() {
-  ffmpeg_->kill();
+void VideoSink::abort() noexcept {
+  // The encoder goes first: it releases a write that the scaler's thread is blocked in.
+  if (ffmpeg_) ffmpeg_->kill();
   scaler_.reset();
   ffmpeg_.reset();
-  std::remove(temp_path_.c_str());
+  file_.abort();
 }
 
-void Video::fail() {
+void VideoSink::fail() {
   scaler_.reset();
   const std::string said = ffmpeg_->finish();
-  abandon();
+  abort();
   throw OutputError(settings_.path + ": ffmpeg failed: " + (said.empty() ? std::strerror(write_error_) : said));
 }
 
-void Video::add(const display::Image& native) {
-  if (!dropper_.keep()) return;
+void VideoSink::frame(CapturedFrame& frame) {
+  if (!frame.selected() || !dropper_.keep()) return;
   ++written_;
-  if (!scaler_->push(native)) fail();
+  if (!scaler_->push(frame.picture())) fail();
 }
 
-void Video::finish() {
+void VideoSink::finish() {
   if (!scaler_->finish()) fail();
   scaler_.reset();
   const std::string said = ffmpeg_->finish();
   ffmpeg_.reset();
-  if (!said.empty() || written_ == 0) {
-    std::remove(temp_path_.c_str());
-    throw OutputError(settings_.path + (written_ == 0 ? ": no frame was selected" : ": ffmpeg failed: " + said));
+  if (!said.empty()) {
+    abort();
+    throw OutputError(settings_.path + ": ffmpeg failed: " + said);
   }
-  if (std::rename(temp_path_.c_str(), settings_.path.c_str()) != 0) {
-    const int err = errno;
-    std::remove(temp_path_.c_str());
-    throw OutputError(settings_.path + ": " + std::strerror(err));
+  struct stat st {};
+  if (!file_.direct() && (stat(file_.path().c_str(), &st) != 0 || st.st_size == 0)) {
+    abort();
+    throw OutputError(settings_.path + ": ffmpeg ended without writing the video");
   }
 }
 

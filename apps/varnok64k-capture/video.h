@@ -8,8 +8,10 @@
 
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/output_file.h"
 #include "apps/varnok64k-capture/parallel_scaler.h"
 #include "apps/varnok64k-capture/piped_process.h"
+#include "apps/varnok64k-capture/sink.h"
 #include "display/display.h"
 
 namespace capture {
@@ -30,27 +32,27 @@ std::optional<Size> parse_size(const std::string& text, std::string& error);
 // Empty when the settings can be encoded, else what is wrong with them.
 std::string check_video_settings(const VideoSettings& settings);
 
-// Frames go to a temporary file beside the target, which takes the target's name only
-// once ffmpeg has finished it; any failure removes it.
-class Video {
+// Frames go to ffmpeg, which writes the video under the sink's temporary name.
+class VideoSink : public Sink {
  public:
-  explicit Video(const VideoSettings& settings);  // throws OutputError
-  ~Video();
-  Video(const Video&) = delete;
-  Video& operator=(const Video&) = delete;
+  explicit VideoSink(const VideoSettings& settings);  // throws OutputError
+  ~VideoSink() override;
+  VideoSink(const VideoSink&) = delete;
+  VideoSink& operator=(const VideoSink&) = delete;
 
-  // Every selected frame, in order; those that the frame rate keeps are encoded. Throws OutputError.
-  void add(const display::Image& native);
-  // Throws OutputError.
-  void finish();
+  const std::string& name() const override { return file_.target(); }
+  // Every selected frame, in order; those that the frame rate keeps are encoded.
+  void frame(CapturedFrame& frame) override;
+  std::uint64_t frames() const override { return written_; }
+  void finish() override;
+  void commit() override { file_.commit(); }
+  void abort() noexcept override;
 
  private:
-  // Stops the encoder and the threads and removes the temporary file.
-  void abandon();
   [[noreturn]] void fail();
 
   VideoSettings settings_;
-  std::string temp_path_;
+  OutputFile file_;
   std::unique_ptr<PipedProcess> ffmpeg_;
   FrameDropper dropper_;
   std::uint64_t written_ = 0;

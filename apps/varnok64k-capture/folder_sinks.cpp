@@ -1,0 +1,44 @@
+#include "apps/varnok64k-capture/folder_sinks.h"
+
+#include <cstdio>
+
+#include "apps/common/png_file.h"
+#include "apps/varnok64k-capture/output_error.h"
+
+namespace capture {
+
+void FolderSink::write(std::uint64_t frame, const char* extension, const void* data, std::size_t size) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06llu.%s", static_cast<unsigned long long>(frame), extension);
+  folder_.write(name, data, size);
+}
+
+void DumpSink::frame(CapturedFrame& frame) {
+  if (!frame.selected()) return;
+  const pc::FrameView& view = frame.view();
+  json_ = frame.record();
+  json_ += ",\"dac\":[";
+  for (int i = 0; i < pc::kDacBytes; ++i) {
+    if (i) json_ += ',';
+    json_ += std::to_string(view.dac[i]);
+  }
+  json_ += "]}\n";
+  write(view.number, "json", json_.data(), json_.size());
+  const bool graphics = view.mode == pc::kModeGraphics;
+  write(view.number, "bin", graphics ? view.screen : view.text, graphics ? pc::kScreenBytes : pc::kTextBytes);
+  ++frames_;
+}
+
+void PngSink::frame(CapturedFrame& frame) {
+  if (!frame.selected()) return;
+  const display::Image& native = frame.picture();
+  const int width = native.width * scale_;
+  const int height = aspect_ ? width * 3 / 4 : native.height * scale_;
+  std::string error;
+  if (!frontend::encode_png(display::scale_4_3(native, width, height), png_, error))
+    throw OutputError(folder_.dir() + ": " + error);
+  write(frame.view().number, "png", png_.data(), png_.size());
+  ++frames_;
+}
+
+}  // namespace capture

@@ -1,0 +1,53 @@
+// The outputs of one or two files per selected frame, NNNNNN.ext in a folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "apps/varnok64k-capture/output_folder.h"
+#include "apps/varnok64k-capture/sink.h"
+
+namespace capture {
+
+class FolderSink : public Sink {
+ public:
+  explicit FolderSink(const std::string& dir) : folder_(dir) {}
+
+  const std::string& name() const override { return folder_.dir(); }
+  std::uint64_t frames() const override { return frames_; }
+  void finish() override {}
+  void commit() override { folder_.commit(); }
+  void abort() noexcept override { folder_.abort(); }
+
+ protected:
+  void write(std::uint64_t frame, const char* extension, const void* data, std::size_t size);
+
+  OutputFolder folder_;
+  std::uint64_t frames_ = 0;
+};
+
+// NNNNNN.json (the trace record and the 768 DAC values) and NNNNNN.bin (the raw screen or
+// text cells).
+class DumpSink : public FolderSink {
+ public:
+  using FolderSink::FolderSink;
+  void frame(CapturedFrame& frame) override;
+
+ private:
+  std::string json_;
+};
+
+// NNNNNN.png, the picture a viewer sees.
+class PngSink : public FolderSink {
+ public:
+  PngSink(const std::string& dir, int scale, bool aspect) : FolderSink(dir), scale_(scale), aspect_(aspect) {}
+  void frame(CapturedFrame& frame) override;
+
+ private:
+  int scale_;
+  bool aspect_;  // 4:3
+  std::vector<std::uint8_t> png_;
+};
+
+}  // namespace capture

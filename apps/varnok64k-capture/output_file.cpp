@@ -1,0 +1,119 @@
+#include "apps/varnok64k-capture/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/stop_signal.h"
+
+namespace capture {
+
+namespace {
+
+bool is_stream(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+[[noreturn]] void refuse(const std::string& target, const char* why) { throw OutputError(target + ": " + why); }
+
+// The permissions the new file gets: those of the file it replaces, else an ordinary new file's.
+mode_t new_mode(const struct stat* replaced) {
+  if (replaced) return replaced->st_mode & 0777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& target, Naming naming) : target_(target) {
+  const bool user = naming == Naming::user;
+  if (user && target == "-") {
+    fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0) throw OutputError("-: standard output: " + std::string(std::strerror(errno)));
+    return;
+  }
+  struct stat link {};
+  struct stat st {};
+  const bool exists = lstat(target.c_str(), &link) == 0;
+  if (exists && S_ISLNK(link.st_mode)) {
+    if (!user || stat(target.c_str(), &st) != 0 || !is_stream(st.st_mode))
+      refuse(target, "is a symbolic link; outputs are never written through one");
+  } else {
+    st = link;
+  }
+  if (exists && S_ISDIR(st.st_mode)) refuse(target, "is a directory");
+  if (exists && is_stream(st.st_mode)) {
+    if (!user) refuse(target, "is not a plain file");
+    fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) fail(errno);
+    struct stat opened {};
+    if (fstat(fd_, &opened) != 0 || !is_stream(opened.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+      refuse(target, "changed while it was opened");
+    }
+    return;
+  }
+  if (exists && (access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+    refuse(target, "is read-only; it is not replaced");
+  std::string temp = target + ".partial-XXXXXX";
+  fd_ = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd_ < 0) fail(errno);
+  temp_ = std::move(temp);
+  fchmod(fd_, new_mode(exists ? &st : nullptr));
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_) {
+  other.temp_.clear();
+  other.fd_ = -1;
+}
+
+OutputFile::~OutputFile() { abort(); }
+
+void OutputFile::fail(int error) {
+  const std::string said = target_ + ": " + std::strerror(error);
+  abort();
+  throw OutputError(said);
+}
+
+void OutputFile::write(const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0) {
+      if (errno != EINTR) fail(errno);
+      check_stop_signal();
+      continue;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void OutputFile::close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) fail(errno);
+}
+
+void OutputFile::commit() {
+  close();
+  if (temp_.empty()) return;
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+  temp_.clear();
+}
+
+void OutputFile::abort() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+}
+
+}  // namespace capture

@@ -1,0 +1,49 @@
+// One output file that appears complete under its name or not at all.
+//
+// The rule for every file the capture writes: it is created new and exclusively under a
+// temporary name beside its target, and renamed over the target only once complete, so
+// whatever the target was (a file, a link) is replaced, never written through. A target
+// that is a symbolic link to a file, a directory, or a file without write permission is
+// refused before anything is written. Standard output ("-"), devices and pipes (named
+// directly or through a link, as /dev/stdout is) are written to directly when the user named
+// them; a file the capture names itself, inside an output folder, is only ever a new file.
+#pragma once
+
+#include <string>
+
+namespace capture {
+
+class OutputFile {
+ public:
+  enum class Naming { user, folder };
+  // Opens the target for writing; throws OutputError.
+  explicit OutputFile(const std::string& target, Naming naming = Naming::user);
+  // Removes the temporary file unless committed.
+  ~OutputFile();
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  OutputFile(const OutputFile&) = delete;
+
+  // Throws OutputError, or Interrupted when a stop signal breaks a blocked write.
+  void write(const void* data, std::size_t size);
+  // Ends writing; the file stays under its temporary name. Throws OutputError.
+  void close();
+  // Closes and renames into place. Throws OutputError.
+  void commit();
+  // Closes and removes the temporary file.
+  void abort() noexcept;
+
+  const std::string& target() const { return target_; }
+  // Where the bytes go until commit: the temporary file, or the target itself when direct.
+  const std::string& path() const { return temp_.empty() ? target_ : temp_; }
+  bool direct() const { return temp_.empty(); }
+
+ private:
+  [[noreturn]] void fail(int error);
+
+  std::string target_;
+  std::string temp_;  // empty when written directly
+  int fd_ = -1;
+};
+
+}  // namespace capture

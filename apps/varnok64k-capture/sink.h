@@ -1,0 +1,57 @@
+// Where the capture writes: each output is a sink with four steps. Opening (its constructor)
+// creates it under a temporary name before the show starts; frame() takes each frame;
+// finish() completes it, still under that name; commit() renames it into place. abort(),
+// also what destroying an uncommitted sink does, removes everything it wrote.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "apps/varnok64k-capture/trace.h"
+#include "display/display.h"
+#include "pc/machine.h"
+
+namespace capture {
+
+// One frame as the sinks see it: the trace record and the picture are made once, for the
+// first sink that asks.
+class CapturedFrame {
+ public:
+  CapturedFrame(const pc::FrameView& view, bool selected, TraceRecords& records, std::string& record,
+                display::Image& picture)
+      : view_(view), selected_(selected), records_(records), record_(record), picture_(picture) {}
+
+  const pc::FrameView& view() const { return view_; }
+  // In the --frames selection.
+  bool selected() const { return selected_; }
+  // The trace record without its closing brace.
+  const std::string& record();
+  // The picture at the display's own size.
+  const display::Image& picture();
+
+ private:
+  const pc::FrameView& view_;
+  bool selected_;
+  TraceRecords& records_;
+  std::string& record_;
+  display::Image& picture_;
+  bool have_record_ = false, have_picture_ = false;
+};
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // The output's name as the user gave it.
+  virtual const std::string& name() const = 0;
+  // Each frame of the show, in order; throws OutputError.
+  virtual void frame(CapturedFrame& frame) = 0;
+  // Frames taken so far: an output without any is an error, never an empty success.
+  virtual std::uint64_t frames() const = 0;
+  // Throws OutputError.
+  virtual void finish() = 0;
+  // Throws OutputError.
+  virtual void commit() = 0;
+  virtual void abort() noexcept = 0;
+};
+
+}  // namespace capture

@@ -1,0 +1,30 @@
+#include "apps/varnok64k-capture/trace_sink.h"
+
+namespace capture {
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 1 << 20;
+
+}  // namespace
+
+TraceSink::TraceSink(const std::string& path) : file_(path) { buffer_.reserve(kBufferBytes + 256); }
+
+void TraceSink::frame(CapturedFrame& frame) {
+  buffer_ += frame.record();
+  buffer_ += "}\n";
+  ++frames_;
+  if (buffer_.size() >= kBufferBytes) flush();
+}
+
+void TraceSink::flush() {
+  file_.write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void TraceSink::finish() {
+  flush();
+  file_.close();
+}
+
+}  // namespace capture

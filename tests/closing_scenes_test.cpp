@@ -30,12 +30,9 @@ std::uint64_t SwitchOff(int k) { return full_show().first_frame("Apagado") + k; 
 std::uint64_t Last() { return full_show().trace.back().frame; }
 
 const DumpedFrame& Dumped(std::uint64_t frame) {
-  static const testing_support::CaptureResult run = [] {
-    return testing_support::run_capture({}, testing_support::frame_list({Last(), Plasma(0), Plasma(32), Closing(5, 0),
-                                                                        Closing(51, 1), Closing(52, 0), Closing(351, 0),
-                                                                        SwitchOff(1), SwitchOff(8)}));
-  }();
-  return run.dumped(frame);
+  const std::string list = testing_support::frame_list({Last(), Plasma(0), Plasma(32), Closing(5, 0), Closing(51, 1),
+                                                        Closing(52, 0), Closing(351, 0), SwitchOff(1), SwitchOff(8)});
+  return testing_support::cached_capture({}, list).dumped(frame);
 }
 
 std::string Crc(std::size_t size, int value) {

@@ -56,12 +56,9 @@ std::uint64_t DiamantePicture(int k) { return full_show().first_frame("Diamante"
 std::uint64_t DiamantePalette(int steps) { return full_show().first_frame("Diamante") + steps; }
 
 const DumpedFrame& DiamanteFrame(std::uint64_t frame) {
-  static const testing_support::CaptureResult run = [] {
-    std::vector<std::uint64_t> frames{DiamantePalette(32), DiamantePicture(428)};
-    for (const Credito& c : kCreditos) frames.insert(frames.end(), {DiamantePicture(c.after), DiamantePicture(c.after + 1)});
-    return testing_support::run_capture({}, testing_support::frame_list(frames));
-  }();
-  return run.dumped(frame);
+  std::vector<std::uint64_t> frames{DiamantePalette(32), DiamantePicture(428)};
+  for (const Credito& c : kCreditos) frames.insert(frames.end(), {DiamantePicture(c.after), DiamantePicture(c.after + 1)});
+  return testing_support::cached_capture({}, testing_support::frame_list(frames)).dumped(frame);
 }
 
 TEST(Diamante, CreditLinesComeOneAfterAnotherAndStay) {

@@ -21,14 +21,10 @@ std::uint64_t RotationFadeIn(int k) { return full_show().first_frame("FractalRPa
 std::uint64_t Razed(int vueltas) { return full_show().first_frame("FractalRazed") + vueltas; }
 
 const DumpedFrame& Dumped(std::uint64_t frame) {
-  static const testing_support::CaptureResult run = [] {
-    std::string list = std::to_string(RotationFadeIn(126));
-    for (std::uint64_t f : {Rotation(0, 0), Rotation(10, 0), Rotation(10, 1), Rotation(11, 0), Rotation(249, 1),
-                            Rotation(250, 0), Razed(10), Razed(11), Razed(31), Razed(80), Razed(81), Razed(112)})
-      list.append(",").append(std::to_string(f));
-    return testing_support::run_capture({}, list);
-  }();
-  return run.dumped(frame);
+  const std::string list = testing_support::frame_list(
+      {RotationFadeIn(126), Rotation(0, 0), Rotation(10, 0), Rotation(10, 1), Rotation(11, 0), Rotation(249, 1),
+       Rotation(250, 0), Razed(10), Razed(11), Razed(31), Razed(80), Razed(81), Razed(112)});
+  return testing_support::cached_capture({}, list).dumped(frame);
 }
 
 std::string PaletteCrc(int value) {

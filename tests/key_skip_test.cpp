@@ -1,6 +1,10 @@
 // A key at any moment of the show: the show never reads it, so the frames before it are those of
 // the show without a key, the scene it lands in ends at its next poll, and every later scene
 // plays only what lies outside its frame loop. One test per moment, so they run in parallel.
+// Once a scene that the key shortens has run, each later scene opens on the frame it opens on when
+// the key waits from the start of the show: a rushed scene leaves the same picture and palette
+// behind wherever the key came. Before that, a scene may still open on what the interrupted scene
+// left, handed on by scenes that play in full whatever the key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +39,12 @@ struct Moment {
 };
 
 void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
+
+// What a frame shows, whatever its number and time.
+std::string Shown(const TraceRecord& r) {
+  return r.scene + " mode " + std::to_string(r.mode) + " screen " + r.screen + " palette " + r.palette + " cursor " +
+         std::to_string(r.cursor_col) + "," + std::to_string(r.cursor_row);
+}
 
 std::uint64_t FrameOf(const Moment& m, const std::vector<TraceRecord>& trace) {
   if (m.scene.empty()) return std::min<std::uint64_t>(static_cast<std::uint64_t>(m.fraction * trace.size()), trace.size() - 1);
@@ -157,6 +167,7 @@ TEST_P(KeySkip, EarlierFramesUnchangedLaterScenesPlayOnlyTheirFixedParts) {
   const std::string landed = show.trace[m.by_ms ? std::min(same, show.trace.size() - 1) : at].scene;
   const std::size_t landed_at = std::find(kShowOrder.begin(), kShowOrder.end(), landed) - kShowOrder.begin();
   ASSERT_LT(landed_at, kShowOrder.size()) << landed;
+  bool shortened_since_key = false;
   for (std::size_t s = 0; s < kShowOrder.size(); ++s) {
     const std::string& scene = kShowOrder[s];
     const std::size_t full = show.scene(scene).size(), now = run.scene(scene).size();
@@ -170,6 +181,12 @@ TEST_P(KeySkip, EarlierFramesUnchangedLaterScenesPlayOnlyTheirFixedParts) {
     } else {
       EXPECT_GE(now, scene_length(scene).with_key) << scene << " with the key waiting";
       EXPECT_LE(now, scene_length(scene).with_key + scene_length(scene).slack) << scene << " with the key waiting";
+      if (shortened_since_key && now > 0) {
+        const auto rushed = testing_support::cached_capture({"--key-at-ms", "0"}).scene(scene);
+        ASSERT_FALSE(rushed.empty()) << scene;
+        EXPECT_EQ(Shown(run.scene(scene).front()), Shown(rushed.front())) << "the first frame of " << scene;
+      }
+      shortened_since_key |= scene_length(scene).with_key < scene_length(scene).full;
     }
   }
 }

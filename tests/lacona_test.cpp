@@ -41,13 +41,12 @@ class LaConaTest : public ::testing::Test {
     std::string list;
     for (int v : {0, 1, 2, 500, 501}) list += std::to_string(first + 1 + v) + ",";
     list += std::to_string(last);
-    dumps = new CaptureResult(run_capture({}, list));
+    dumps = &testing_support::cached_capture({}, list);
   }
-  static void TearDownTestSuite() { delete dumps; }
-  static const DumpedFrame& Loop(int v) { return dumps->dumps.at(first + 1 + v); }
+  static const DumpedFrame& Loop(int v) { return dumps->dumped(first + 1 + v); }
 
   static inline std::uint64_t first, last;
-  static inline CaptureResult* dumps;
+  static inline const CaptureResult* dumps;
 };
 
 TEST_F(LaConaTest, DotBobsAloneUntilTheGreetingOfFrame501) {
@@ -76,7 +75,7 @@ TEST_F(LaConaTest, DotBobsAloneUntilTheGreetingOfFrame501) {
 }
 
 TEST_F(LaConaTest, FakeEndingTextsAndPauses) {
-  const DumpedFrame& f = dumps->dumps.at(last);
+  const DumpedFrame& f = dumps->dumped(last);
   ASSERT_EQ(f.mode, 3);
   auto row = [](const std::string& t) { return t + std::string(80 - t.size(), ' '); };
   EXPECT_EQ(f.text_row(1), row("\xFE Varnok 64k - Presented at Corvantel Esmerin Net I - Brumaris"));

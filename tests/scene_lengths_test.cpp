@@ -14,7 +14,7 @@ using testing_support::scene_length;
 using testing_support::SceneLength;
 
 TEST(SceneLengths, EverySceneInFullAndWithAKeyFromTheStartOfTheShow) {
-  const auto keyed = run_capture({"--key-at-ms", "0"});
+  const auto& keyed = testing_support::cached_capture({"--key-at-ms", "0"});
   ASSERT_EQ(full_show().status, 0);
   ASSERT_EQ(keyed.status, 0);
   for (const SceneLength& row : testing_support::kSceneLengths) {

@@ -38,12 +38,6 @@ void ExpectShownAfter(const std::vector<double>& changes, const std::vector<doub
   }
 }
 
-const DumpedFrame& Dump(const CaptureResult& r, std::uint64_t frame) {
-  const auto it = r.dumps.find(frame);
-  if (it == r.dumps.end()) throw std::runtime_error("frame " + std::to_string(frame) + " not dumped");
-  return it->second;
-}
-
 bool AllComponents(const DumpedFrame& f, int value) {
   for (int v : f.dac)
     if (v != value) return false;
@@ -105,22 +99,21 @@ class TextScenes : public ::testing::Test {
                              std::to_string(logo + 127) + "," + std::to_string(logo + 189) + "-" +
                              std::to_string(logo + 190) + "," + std::to_string(scroll_start) + "," +
                              std::to_string(logo + frames.size() - 1) + "," + std::to_string(fallo_last);
-    dumps = new CaptureResult(run_capture({}, list));
+    dumps = &testing_support::cached_capture({}, list);
   }
-  static void TearDownTestSuite() { delete dumps; }
 
   static inline std::uint64_t logo, scroll_start, fallo_last;
-  static inline CaptureResult* dumps;
+  static inline const CaptureResult* dumps;
 };
 
 TEST_F(TextScenes, DriverRowsAndLoadingScreen) {
-  const DumpedFrame& first = Dump(*dumps, 0);
+  const DumpedFrame& first = dumps->dumped(0);
   EXPECT_EQ(first.text_row(1), std::string(28, ' ') + "Varnok 64K - by Brumaris" + std::string(28, ' '));
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(first.bytes[(col - 1) * 2 + 1], 0x1F) << col;
   EXPECT_EQ(first.text_row(4), Row("\xFE Alocating memory... Done"));
   EXPECT_EQ(first.text_row(5), Row("\xFE Loading textures  [" + Bullets(1))) << "the first bullet at once";
 
-  const DumpedFrame& last = Dump(*dumps, logo - 1);
+  const DumpedFrame& last = dumps->dumped(logo - 1);
   EXPECT_EQ(last.text_row(5), Row("\xFE Loading textures  [" + Bullets(15) + "|| Fail! ]"));
   EXPECT_EQ(last.text_row(6), Row("  BaH! I dont need this! This intro have not textures... XD]"));
   EXPECT_EQ(last.text_row(7), Row("\xFE Loading poligons [" + Bullets(15) + "] Ready"));
@@ -141,19 +134,19 @@ TEST_F(TextScenes, BulletsAppearOneBy250Ms) {
 }
 
 TEST_F(TextScenes, LogoFadesInCompleteFlashesWhiteAndReturnsToThePalette) {
-  const DumpedFrame& before = Dump(*dumps, 0);
-  const DumpedFrame& drawn = Dump(*dumps, logo);
+  const DumpedFrame& before = dumps->dumped(0);
+  const DumpedFrame& drawn = dumps->dumped(logo);
   ExpectLogoLayout(drawn);
   EXPECT_TRUE(AllComponents(drawn, 0)) << "drawn unseen";
   // Two retraces a step: the first step shows from the third frame.
-  EXPECT_TRUE(AllComponents(Dump(*dumps, logo + 1), 0));
-  EXPECT_EQ(Dump(*dumps, logo + 2).dac[7 * 3], 1) << "entry 7 on its way to 42";
-  EXPECT_EQ(Dump(*dumps, logo + 125).bytes, drawn.bytes);
-  EXPECT_NE(Dump(*dumps, logo + 125).dac, before.dac) << "62 steps";
-  for (std::uint64_t f : {logo + 126, logo + 127}) EXPECT_TRUE(AllComponents(Dump(*dumps, f), 63)) << f;
-  EXPECT_NE(Dump(*dumps, logo + 189).dac, before.dac) << "31 passes back";
-  EXPECT_EQ(Dump(*dumps, logo + 190).dac, before.dac) << "the palette shown before the fade out";
-  EXPECT_EQ(Dump(*dumps, logo + 190).bytes, drawn.bytes);
+  EXPECT_TRUE(AllComponents(dumps->dumped(logo + 1), 0));
+  EXPECT_EQ(dumps->dumped(logo + 2).dac[7 * 3], 1) << "entry 7 on its way to 42";
+  EXPECT_EQ(dumps->dumped(logo + 125).bytes, drawn.bytes);
+  EXPECT_NE(dumps->dumped(logo + 125).dac, before.dac) << "62 steps";
+  for (std::uint64_t f : {logo + 126, logo + 127}) EXPECT_TRUE(AllComponents(dumps->dumped(f), 63)) << f;
+  EXPECT_NE(dumps->dumped(logo + 189).dac, before.dac) << "31 passes back";
+  EXPECT_EQ(dumps->dumped(logo + 190).dac, before.dac) << "the palette shown before the fade out";
+  EXPECT_EQ(dumps->dumped(logo + 190).bytes, drawn.bytes);
 }
 
 TEST_F(TextScenes, LogoHoldsThenScrollsOut25Lines) {
@@ -164,11 +157,11 @@ TEST_F(TextScenes, LogoHoldsThenScrollsOut25Lines) {
   for (int k = 0; k < 25; ++k) at.push_back(hold_end + 50.0 * k);
   ExpectShownAfter(changes, at);
 
-  const DumpedFrame& drawn = Dump(*dumps, logo);
-  const DumpedFrame& one = Dump(*dumps, scroll_start);
+  const DumpedFrame& drawn = dumps->dumped(logo);
+  const DumpedFrame& one = dumps->dumped(scroll_start);
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(one.text_row(row), drawn.text_row(row + 1)) << row;
   EXPECT_EQ(one.text_row(25), Row(""));
-  const DumpedFrame& end = Dump(*dumps, logo + frames.size() - 1);
+  const DumpedFrame& end = dumps->dumped(logo + frames.size() - 1);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(end.text_row(row), Row("")) << row;
 }
 
@@ -205,7 +198,7 @@ TEST_F(TextScenes, KeyBeforeTheScrollLeavesTheLogoAndOneDuringItStopsAfterThatLi
 }
 
 TEST_F(TextScenes, FakeCrashScreenAndItsPauses) {
-  const DumpedFrame& f = Dump(*dumps, fallo_last);
+  const DumpedFrame& f = dumps->dumped(fallo_last);
   const char* const rows[] = {
       "VA32 Abnormal program termination",
       "Exception 0dh: PROCESSOR MELTDOWN",
@@ -231,7 +224,7 @@ TEST_F(TextScenes, FakeCrashScreenAndItsPauses) {
 }
 
 TEST(TextScreens, StayInTextModeAndTheOpeningEndsOnTheSwitchToGraphics) {
-  const auto keyed = run_capture({"--key-at-ms", "0"});
+  const auto& keyed = testing_support::cached_capture({"--key-at-ms", "0"});
   for (const auto* run : {&full_show(), &keyed})
     for (const char* scene : {"Presentacion", "LogoAscii", "Fallo"})
       for (const auto& r : run->scene(scene)) EXPECT_EQ(r.mode, 3) << scene;

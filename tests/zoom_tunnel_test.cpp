@@ -29,15 +29,11 @@ std::uint64_t TunnelPalette(int steps) { return Tunnel(1 + steps); }
 std::uint64_t TunnelPicture(int k) { return Tunnel(2 + k); }
 
 const DumpedFrame& Dumped(std::uint64_t frame) {
-  static const testing_support::CaptureResult run = [] {
-    std::string list;
-    for (int k : {0, 1, 100, 131, 201, 251, 252}) list += std::to_string(Zoom(k)) + ",";
-    for (int k : {0, 1, 33, 290}) list += std::to_string(Tunnel(k)) + ",";
-    for (int k : {3, 4, 10, 11, 100, 208, 209, 260, 261}) list += std::to_string(TunnelPicture(k)) + ",";
-    list.pop_back();
-    return testing_support::run_capture({}, list);
-  }();
-  return run.dumped(frame);
+  std::vector<std::uint64_t> frames;
+  for (int k : {0, 1, 100, 131, 201, 251, 252}) frames.push_back(Zoom(k));
+  for (int k : {0, 1, 33, 290}) frames.push_back(Tunnel(k));
+  for (int k : {3, 4, 10, 11, 100, 208, 209, 260, 261}) frames.push_back(TunnelPicture(k));
+  return testing_support::cached_capture({}, testing_support::frame_list(frames)).dumped(frame);
 }
 
 Pixels InColour(const DumpedFrame& f, int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) {

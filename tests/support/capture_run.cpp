@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace testing_support {
 
@@ -180,9 +181,14 @@ CaptureResult run_capture(const std::vector<std::string>& args, const std::strin
   return result;
 }
 
-const CaptureResult& full_show() {
-  static const CaptureResult result = run_capture({});
-  return result;
+const CaptureResult& cached_capture(const std::vector<std::string>& args, const std::string& frames) {
+  static std::map<std::pair<std::vector<std::string>, std::string>, CaptureResult> runs;
+  const auto key = std::make_pair(args, frames);
+  auto it = runs.find(key);
+  if (it == runs.end()) it = runs.emplace(key, run_capture(args, frames)).first;
+  return it->second;
 }
+
+const CaptureResult& full_show() { return cached_capture({}); }
 
 }  // namespace testing_support

@@ -68,7 +68,11 @@ std::string frame_list(const std::vector<std::uint64_t>& frames);
 // Runs any program with args; standard output and error are captured.
 CaptureResult run_program(const std::string& path, const std::vector<std::string>& args);
 
-// The whole show without a key, run once per test process.
+// A run of the capture tool as run_capture gives it, made once per test process for each
+// different args and frames: the one way a suite keeps a run for all its tests.
+const CaptureResult& cached_capture(const std::vector<std::string>& args, const std::string& frames = "");
+
+// The whole show without a key.
 const CaptureResult& full_show();
 
 }  // namespace testing_support

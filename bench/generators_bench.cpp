@@ -50,7 +50,7 @@ void BM_CargaTirel(benchmark::State& state) {
     benchmark::DoNotOptimize(b.data());
     benchmark::ClobberMemory();
   }
-  state.SetLabel("goal < 5 ms");
+  state.SetLabel("goal <= 1 ms");
 }
 BENCHMARK(BM_CargaTirel)->Unit(benchmark::kMillisecond);
 

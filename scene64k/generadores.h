@@ -3,9 +3,13 @@
 
 // A rotated, zoomed view of Source fills all of Where.
 void RotoZoom(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion);
+// The same picture from plain loops, built everywhere: the vector path must equal it.
+void RotoZoomPlano(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion);
 // Each inner pixel becomes the mean of its eight neighbours, in place.
 void MakeBlur(unsigned char* Where);
 // The fractal image into Where (columns 5 to 319) and the fractal palette into the display.
 void CargaTirel(unsigned char* Where);
+// The same from the plain loop, built everywhere: the vector path must equal it.
+void CargaTirelPlano(unsigned char* Where);
 // The plasma palette of the current phases into the display; then the phases move on.
 void SetPalPlasma();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "scene64k/rotozoom_recto.h"
+
 namespace {
 
 // Truncation toward zero into 32 bits, saturating where the value does not fit.
@@ -32,45 +34,72 @@ void Recoge(const unsigned char* Source, const std::uint32_t* posiciones, std::u
   }
 }
 
-}  // namespace
-
-void RotoZoom(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion) {
+PasosRoto Pasos(float ang, float zoom) {
   const double sn = std::sin(static_cast<double>(ang)), cn = std::cos(static_cast<double>(ang));
   const double z = zoom;
   // The stepping wraps in 32 bits; unsigned arithmetic keeps that defined.
-  const std::uint32_t s = static_cast<std::uint32_t>(Trunca32(sn * z * 65535.0 + 160.0));
-  const std::uint32_t cs = static_cast<std::uint32_t>(Trunca32(cn * z * 65536.0 + 100.0));
-  std::uint32_t x1 = static_cast<std::uint32_t>(Trunca32((160.0 - (cn * 160.0 + sn * 100.0) * z) * 65536.0));
-  std::uint32_t y1 = static_cast<std::uint32_t>(Trunca32((100.0 - (cn * 100.0 + sn * 160.0) * z) * 65536.0));
-  const double ancho = 320.0 - static_cast<double>(distorsion);
-  // With whole rows the product and sum are exact, so integers give the same positions.
-  const bool recto = ancho == 320.0;
+  return {static_cast<std::uint32_t>(Trunca32(sn * z * 65535.0 + 160.0)),
+          static_cast<std::uint32_t>(Trunca32(cn * z * 65536.0 + 100.0)),
+          static_cast<std::uint32_t>(Trunca32((160.0 - (cn * 160.0 + sn * 100.0) * z) * 65536.0)),
+          static_cast<std::uint32_t>(Trunca32((100.0 - (cn * 100.0 + sn * 160.0) * z) * 65536.0))};
+}
 
-  // The positions of a row first, in a loop the compiler turns into vector code, then the bytes.
+// Rows read as 320 - distorsion bytes long: the position is formed in floating point.
+void RotoZoomTorcido(const unsigned char* Source, unsigned char* Where, PasosRoto p, double ancho) {
   std::uint32_t posiciones[320];
   for (int yc = 0; yc < 200; ++yc) {
-    std::uint32_t x2 = x1, y2 = y1, fuera = 0;
-    if (recto) {
-      for (int xc = 0; xc < 320; ++xc) {
-        const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
-        const std::uint32_t p = static_cast<std::uint32_t>(sy * 320 + sx) & 0xFFFFu;
-        posiciones[xc] = p;
-        fuera |= p + 1536u;
-        x2 += cs;
-        y2 += s;
-      }
-    } else {
-      for (int xc = 0; xc < 320; ++xc) {
-        const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
-        const std::uint32_t p = PosicionAnillo(sy * ancho + sx);
-        posiciones[xc] = p;
-        fuera |= p + 1536u;
-        x2 += cs;
-        y2 += s;
-      }
+    std::uint32_t x2 = p.x1, y2 = p.y1, fuera = 0;
+    for (int xc = 0; xc < 320; ++xc) {
+      const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
+      const std::uint32_t pos = PosicionAnillo(sy * ancho + sx);
+      posiciones[xc] = pos;
+      fuera |= pos + 1536u;
+      x2 += p.cs;
+      y2 += p.s;
     }
     Recoge(Source, posiciones, fuera, Where + yc * 320);
-    x1 -= s;
-    y1 += cs;
+    p.x1 -= p.s;
+    p.y1 += p.cs;
   }
+}
+
+}  // namespace
+
+// The positions of a row first, in a loop the compiler turns into vector code, then the bytes.
+void RotoZoomRecto(const unsigned char* Source, unsigned char* Where, PasosRoto p) {
+  std::uint32_t posiciones[320];
+  for (int yc = 0; yc < 200; ++yc) {
+    std::uint32_t x2 = p.x1, y2 = p.y1, fuera = 0;
+    for (int xc = 0; xc < 320; ++xc) {
+      const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
+      const std::uint32_t pos = static_cast<std::uint32_t>(sy * 320 + sx) & 0xFFFFu;
+      posiciones[xc] = pos;
+      fuera |= pos + 1536u;
+      x2 += p.cs;
+      y2 += p.s;
+    }
+    Recoge(Source, posiciones, fuera, Where + yc * 320);
+    p.x1 -= p.s;
+    p.y1 += p.cs;
+  }
+}
+
+void RotoZoomPlano(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion) {
+  const double ancho = 320.0 - static_cast<double>(distorsion);
+  // With whole rows the product and sum are exact, so integers give the same positions.
+  if (ancho == 320.0)
+    RotoZoomRecto(Source, Where, Pasos(ang, zoom));
+  else
+    RotoZoomTorcido(Source, Where, Pasos(ang, zoom), ancho);
+}
+
+void RotoZoom(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion) {
+#if defined(ROTOZOOM_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && 320.0 - static_cast<double>(distorsion) == 320.0) {
+    RotoZoomRectoAvx2(Source, Where, Pasos(ang, zoom));
+    return;
+  }
+#endif
+  RotoZoomPlano(Source, Where, ang, zoom, distorsion);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "inc64k/paleta.h"
@@ -63,6 +64,21 @@ TEST_F(CargaTirelTest, PaletteIsFourSixBitRamps) {
   const int colores[][4] = {{100, 0, 36, 0}, {150, 22, 22, 0}, {250, 0, 0, 58}};
   for (const auto& c : colores)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(pal[c[0] * 3 + j], c[j + 1]) << c[0];
+}
+
+// The vector path must give the plain loop's bytes and palette; columns 0 to 4 hold a pattern
+// that neither may touch.
+TEST_F(CargaTirelTest, FastPathEqualsPlainLoop) {
+  Buffer rapido(64000), plano(64000);
+  for (int i = 0; i < 64000; ++i) rapido[i] = plano[i] = static_cast<unsigned char>(i * 7);
+  CargaTirel(rapido.data());
+  unsigned char pal_rapido[768], pal_plano[768];
+  GetPal(pal_rapido);
+  testing_support::fresh_pc(host_);
+  CargaTirelPlano(plano.data());
+  GetPal(pal_plano);
+  EXPECT_EQ(rapido, plano);
+  EXPECT_TRUE(std::equal(pal_rapido, pal_rapido + 768, pal_plano));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "scene64k/generadores.h"
@@ -93,6 +94,25 @@ TEST(RotoZoom, DistorsionShortensTheRows) {
   // Pixel (10, 100) steps to source column 9 of row 100, read at trunc(100 * 319.5 + 9).
   const int p = Pos(10, 100);
   EXPECT_EQ((b[p] - 1) * 256 + a[p], 31959);
+}
+
+// The vector path must give the plain loops' bytes: the show's angles and zooms, zooms far past
+// them, and a source of every byte value so that a wrong lane or a stray high byte shows.
+TEST(RotoZoom, FastPathEqualsPlainLoops) {
+  std::vector<unsigned char> fuente(64000), rapido(64000), plano(64000);
+  std::uint32_t semilla = 7;
+  for (auto& v : fuente) {
+    semilla = semilla * 1103515245u + 12345u;
+    v = static_cast<unsigned char>(semilla >> 24);
+  }
+  const float angulos[] = {0, 0.5f, 2.9f, -3.1f, 1.5707964f, 4, -6, 100.25f};
+  const float zooms[] = {0, 0.01f, 0.5f, 1, 1.0099994f, 1.3f, -2.6f, 4, -4, 37.5f, 90};
+  for (float ang : angulos)
+    for (float zoom : zooms) {
+      RotoZoom(fuente.data(), rapido.data(), ang, zoom, 0);
+      RotoZoomPlano(fuente.data(), plano.data(), ang, zoom, 0);
+      ASSERT_EQ(rapido, plano) << "ang " << ang << " zoom " << zoom;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -192,6 +193,34 @@ TEST_F(VideoTest, ContactSheetIsOnePngWithATileForEveryScene) {
   EXPECT_EQ(sheet.width, size.w);
   EXPECT_EQ(sheet.height, size.h);
   EXPECT_EQ(files(), (std::vector<std::string>{"sheet.png", "trace"}));
+}
+
+TEST_F(VideoTest, ContactSheetTilesShowTheScenesNotAFlashAFadesEndOrABlankScreen) {
+  const auto run = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("sheet.png")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Picture sheet = read_png(path("sheet.png"));
+  ASSERT_EQ(sheet.width, capture::contact_sheet_size(15).w);
+  // The switch-off's own picture is a white band across the black: half its screen.
+  constexpr double kNearWhite = 0.6;
+  constexpr double kNearUniform = 0.999;
+  for (int tile = 0; tile < 15; ++tile) {
+    const int x0 = capture::kSheetMargin + tile % capture::kSheetColumns * (capture::kThumbWidth + capture::kSheetMargin);
+    const int y0 = capture::kSheetMargin +
+                   tile / capture::kSheetColumns * (capture::kThumbHeight + capture::kLabelHeight + capture::kSheetMargin);
+    std::map<std::string, int> colours;
+    double brightness = 0;
+    for (int y = y0; y < y0 + capture::kThumbHeight; ++y)
+      for (int x = x0; x < x0 + capture::kThumbWidth; ++x) {
+        const std::string pixel = sheet.rgb.substr((static_cast<std::size_t>(y) * sheet.width + x) * 3, 3);
+        ++colours[pixel];
+        for (unsigned char c : pixel) brightness += c / 255.0 / 3;
+      }
+    const double pixels = capture::kThumbWidth * capture::kThumbHeight;
+    int most = 0;
+    for (const auto& [pixel, count] : colours) most = std::max(most, count);
+    EXPECT_LT(brightness / pixels, kNearWhite) << "tile " << tile;
+    EXPECT_LT(most / pixels, kNearUniform) << "tile " << tile;
+  }
 }
 
 }  // namespace

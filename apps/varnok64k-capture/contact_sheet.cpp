@@ -18,7 +18,7 @@ constexpr std::uint8_t kInk[3] = {208, 208, 208};
 
 struct Score {
   int colours = 0;
-  std::uint64_t brightness = 0;
+  double contrast = 0;  // variance of the pixels' brightness
 };
 
 // A frame holds at most 256 colours, so a small open-addressed set counts them.
@@ -27,11 +27,14 @@ Score score(const display::Image& image) {
   std::array<std::uint32_t, 1024> set;
   set.fill(kEmpty);
   Score s;
+  std::uint64_t sum = 0, squares = 0;
   std::uint32_t previous = kEmpty;
   const std::uint8_t* p = image.rgb.data();
   const std::size_t pixels = image.rgb.size() / 3;
   for (std::size_t i = 0; i < pixels; ++i, p += 3) {
-    s.brightness += static_cast<std::uint64_t>(p[0]) + p[1] + p[2];
+    const std::uint64_t brightness = std::uint64_t{p[0]} + p[1] + p[2];
+    sum += brightness;
+    squares += brightness * brightness;
     const std::uint32_t c = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
     if (c == previous) continue;
     previous = c;
@@ -41,6 +44,10 @@ Score score(const display::Image& image) {
       set[slot] = c;
       ++s.colours;
     }
+  }
+  if (pixels > 0) {
+    const double n = static_cast<double>(pixels);
+    s.contrast = static_cast<double>(pixels * squares - sum * sum) / (n * n);
   }
   return s;
 }
@@ -87,10 +94,10 @@ void ContactSheet::frame(CapturedFrame& frame) {
     tile = tiles_.end() - 1;
   }
   const Score s = score(native);
-  if (s.colours > tile->colours || (s.colours == tile->colours && s.brightness > tile->brightness)) {
+  if (s.colours > tile->colours || (s.colours == tile->colours && s.contrast > tile->contrast)) {
     tile->frame = view.number;
     tile->colours = s.colours;
-    tile->brightness = s.brightness;
+    tile->contrast = s.contrast;
     tile->picture = native;
   }
 }

@@ -20,10 +20,11 @@ inline constexpr int kSheetMargin = 8;
 inline constexpr int kSheetColumns = 4;
 display::Rect contact_sheet_size(int tiles);  // x and y are 0
 
-// Each scene is shown by its most colourful frame (distinct colours on screen), the
-// brightest of those on a tie, the earliest of equals: a fade or a blank start never
-// stands for the scene when it has a fuller moment. The driver's own frames ("main") get a
-// tile only when no scene was selected.
+// Each scene is shown by its frame with the most distinct colours on screen, the one with the
+// most contrast (variance of brightness) among those, the earliest of equals: a flash, a
+// fade's end or a blank screen has one colour and no contrast, and a frame halfway through
+// a fade has the colours of the scene's own picture but less contrast. The driver's own
+// frames ("main") get a tile only when no scene was selected.
 class ContactSheet : public Sink {
  public:
   explicit ContactSheet(const std::string& path) : file_(path) {}  // "-" is standard output
@@ -41,7 +42,7 @@ class ContactSheet : public Sink {
     std::string scene;
     std::uint64_t frame = 0;
     int colours = 0;
-    std::uint64_t brightness = 0;
+    double contrast = 0;
     display::Image picture;  // native
   };
   OutputFile file_;

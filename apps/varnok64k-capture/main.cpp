@@ -53,7 +53,7 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
   } catch (const std::bad_alloc&) {
     return fail(kOutputFailed, "out of memory");
   } catch (const std::system_error& e) {
-    return fail(kOutputFailed, e.what());
+    return fail(kOutputFailed, "cannot start a thread: " + e.code().message());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "apps/varnok64k-capture/frame_selection.h"
 #include "tests/support/capture_run.h"
@@ -68,9 +69,78 @@ TEST(CaptureTool, BadOptionsGetOneLineNamingTheOptionAndStatusTwo) {
   }
 }
 
+TEST(CaptureTool, NumbersAreReadOneWayAndTheErrorSaysWhatIsTaken) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--scale", "4.5"}, "--scale: '4.5' is not a whole number from 1 to 16"},
+      {{"--scale", "0x10"}, "--scale: '0x10' is not a whole number from 1 to 16"},
+      {{"--scale", " 3"}, "--scale: ' 3' is not a whole number from 1 to 16"},
+      {{"--scale", "+3"}, "--scale: '+3' is not a whole number from 1 to 16"},
+      {{"--fps", "1e1", "--video", "v.mkv"}, "--fps: '1e1' is not a whole number from 1 to 70"},
+      {{"--key-at-frame", "-1"}, "--key-at-frame: '-1' is not a frame number, 0 or more"},
+      {{"--until-frame", "0x5"}, "--until-frame: '0x5' is not a frame number, 0 or more"},
+      {{"--fail-alloc", " 1"}, "--fail-alloc: ' 1' is not 1 or 2"},
+      {{"--key-at-ms", " 5"}, "--key-at-ms: ' 5' is not a time in ms from 0 to 1000000000"},
+      {{"--key-at-ms", "0x10"}, "--key-at-ms: '0x10' is not a time in ms from 0 to 1000000000"},
+      {{"--frames", " 5"}, "--frames: ' 5' is not a frame, a range A-B with A <= B, or A-"},
+      {{"--video", "v.mkv", "--size", ""}, "--size: '' is not WIDTHxHEIGHT with sides from 2 to 8192"},
+      {{"--video", "v.mkv", "--size", "0x10x10"}, "--size: '0x10x10' is not WIDTHxHEIGHT with sides from 2 to 8192"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run_program(VARNOK_CAPTURE, c.args);
+    EXPECT_EQ(result.status, 2) << c.line;
+    EXPECT_EQ(result.err, "varnok64k-capture: " + c.line + "\n");
+  }
+}
+
+TEST(CaptureTool, HelpShowsValueNamesAndBoundsThatTheParserAccepts) {
+  const auto help = run_program(VARNOK_CAPTURE, {"--help"});
+  ASSERT_EQ(help.status, 0);
+  for (const char* notation : {"TEXT", "INT", "UINT", "FLOAT", "[1 - 16]"})
+    EXPECT_EQ(help.out.find(notation), std::string::npos) << notation << " in\n" << help.out;
+  const std::string video =
+      (std::filesystem::temp_directory_path() / ("varnok-help-" + std::to_string(getpid()) + ".mkv")).string();
+  int checked = 0;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    // "  --name N ... LOW to HIGH ..."
+    std::istringstream words(line);
+    std::string option, value;
+    words >> option >> value;
+    if (option.rfind("--", 0) != 0 || (value != "N" && value != "MS")) continue;
+    const std::size_t to = line.find(" to ");
+    if (to == std::string::npos) continue;
+    const std::size_t low_at = line.find_last_not_of("0123456789", to - 1) + 1;
+    const std::uint64_t low = std::stoull(line.substr(low_at, to - low_at));
+    const std::uint64_t high = std::stoull(line.substr(to + 4));
+    ++checked;
+    // A video run of one tiny frame, for the options that need one.
+    std::vector<std::string> rest{"--until-frame", "0"};
+    if (line.find("Needs: --video") != std::string::npos)
+      rest.insert(rest.end(), {"--video", video, "--size", "64x48"});
+    for (const std::uint64_t value : {low, high}) {
+      std::vector<std::string> args{option, std::to_string(value)};
+      args.insert(args.end(), rest.begin(), rest.end());
+      EXPECT_NE(run_program(VARNOK_CAPTURE, args).status, 2) << option << " " << value;
+      std::filesystem::remove(video);
+    }
+    std::vector<std::string> past{option, std::to_string(high + 1)};
+    past.insert(past.end(), rest.begin(), rest.end());
+    EXPECT_EQ(run_program(VARNOK_CAPTURE, past).status, 2) << option << " " << high + 1;
+    if (low > 0) {
+      past[1] = std::to_string(low - 1);
+      EXPECT_EQ(run_program(VARNOK_CAPTURE, past).status, 2) << option << " " << low - 1;
+    }
+  }
+  EXPECT_GE(checked, 3) << help.out;
+}
+
 TEST(CaptureTool, UnwritableOutputsAreErrors) {
   namespace fs = std::filesystem;
-  // A full disk where the capture writes a frame file: the name is a link to /dev/full.
+  // Links to /dev/full planted where the capture writes frame files: refused, never written through.
   const fs::path dir = fs::temp_directory_path() / ("varnok-full-" + std::to_string(::getpid()));
   for (const char* file : {"png/000000.png", "dump/000000.json", "dump/000001.bin"}) {
     fs::create_directories((dir / file).parent_path());
@@ -100,7 +170,7 @@ TEST(CaptureTool, UnwritableOutputsAreErrors) {
     EXPECT_EQ(result.err.rfind("varnok64k-capture: " + c.names + ":", 0), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
-  // A failed write takes away its half-written file, never the device or the link.
+  // A failed output takes away what it wrote, never the device or the link.
   struct stat st;
   ASSERT_EQ(lstat("/dev/full", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full is no longer a device";

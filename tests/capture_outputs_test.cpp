@@ -38,7 +38,7 @@ struct Case {
   int status;
   std::map<std::string, After> files;
   Limit limit{};
-  int signal = 0;      // sent once the first progress line is on the terminal
+  int signal = 0;              // sent once the first progress line is on the terminal
   const char* path = nullptr;  // PATH for the run, relative to the case's folder
 };
 
@@ -68,8 +68,8 @@ std::map<std::string, Fixture> snapshot(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     if (e.is_directory() && !e.is_symlink()) continue;
     const bool link = e.is_symlink();
-    files[e.path().lexically_relative(dir).string()] = {link ? fs::read_symlink(e.path()).string() : read_file(e.path()),
-                                                   link};
+    files[e.path().lexically_relative(dir).string()] = {
+        link ? fs::read_symlink(e.path()).string() : read_file(e.path()), link};
   }
   return files;
 }
@@ -198,12 +198,14 @@ bool have_ffmpeg() { return testing_support::on_path("ffmpeg"); }
 // Every kind of output at once, the trace to the file named.
 std::vector<std::string> all_outputs(std::vector<std::string> extra = {}, const std::string& trace = "t.jsonl",
                                      const std::string& size = "160x120") {
-  std::vector<std::string> args{"--trace", trace, "--png", "p", "--dump", "d", "--video", "v.mkv", "--size", size,
-                                "--contact-sheet", "s.png"};
+  std::vector<std::string> args{"--trace", trace,   "--png",  "p",  "--dump",          "d",
+                                "--video", "v.mkv", "--size", size, "--contact-sheet", "s.png"};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }
 
+// One case to a line or two reads as a table.
+// clang-format off
 const std::map<std::string, After> kAllAbsent = {{"t.jsonl", After::absent}, {"p", After::absent},
                                                   {"d", After::absent},       {"v.mkv", After::absent},
                                                   {"s.png", After::absent}};
@@ -258,6 +260,7 @@ const Case kCases[] = {
       {"s.png", After::absent}},
      {}, SIGTERM},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -310,8 +313,7 @@ TEST_P(CaptureOutputs, AreCompleteOrAbsentAndTheStatusSaysWhy) {
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   std::string name;
-  for (const char* p = info.param.name; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 

@@ -1,8 +1,9 @@
 #include "apps/varnok64k-capture/frame_selection.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
+
+#include "apps/varnok64k-capture/numbers.h"
 
 namespace capture {
 
@@ -11,9 +12,9 @@ namespace {
 constexpr std::uint64_t kOpen = std::numeric_limits<std::uint64_t>::max();
 
 bool parse_number(std::string_view s, std::uint64_t& out) {
-  if (s.empty()) return false;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && out < kOpen;
+  const auto n = parse_whole(s, 0, kOpen - 1);
+  if (n) out = *n;
+  return n.has_value();
 }
 
 }  // namespace

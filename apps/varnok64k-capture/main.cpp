@@ -1,14 +1,15 @@
 // varnok64k-capture: the show on an emulated clock that never waits, written out exactly.
-#include <CLI/CLI.hpp>
-
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <system_error>
 
 #include "apps/varnok64k-capture/capture_host.h"
+#include "apps/varnok64k-capture/numbers.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/outputs.h"
 #include "apps/varnok64k-capture/stop_signal.h"
@@ -59,35 +60,61 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
 
 }  // namespace
 
+// A whole-number option; every one is read the same way, and its error says what it takes.
+template <typename T>
+CLI::Option* add_whole(CLI::App& app, const std::string& name, T& value, std::uint64_t min, std::uint64_t max,
+                       const std::string& takes, const std::string& description) {
+  return app
+      .add_option_function<std::string>(
+          name,
+          [&value, name, min, max, takes](const std::string& text) {
+            const auto n = capture::parse_whole(text, min, max);
+            if (!n) throw CLI::ValidationError(name, "'" + text + "' is not " + takes);
+            value = static_cast<T>(*n);
+          },
+          description)
+      ->type_name("N");
+}
+
 int main(int argc, char** argv) {
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
   capture::Settings settings;
   std::optional<std::string> frames;
-  std::optional<double> key_at_ms;
+  std::optional<std::string> key_at_ms;
   int fail_alloc = 0;
   bool console = false;
   capture::VideoSettings video;
-  std::string size;
+  std::optional<std::string> size;
+  constexpr std::uint64_t kFrameMax = std::numeric_limits<std::uint64_t>::max() - 1;
+  constexpr double kMsMax = 1e9;
 
-  app.add_option("--trace", settings.trace_path, "one JSON record per frame (- for standard output)");
-  app.add_option("--dump", settings.dump_dir, "raw screen, palette and record of each selected frame");
-  app.add_option("--png", settings.png_dir, "a PNG of each selected frame");
-  app.add_option("--scale", settings.scale, "PNG scale factor")->check(CLI::Range(1, 16));
+  app.add_option("--trace", settings.trace_path, "one JSON record per frame (- for standard output)")
+      ->type_name("FILE");
+  app.add_option("--dump", settings.dump_dir, "raw screen, palette and record of each selected frame")
+      ->type_name("DIR");
+  app.add_option("--png", settings.png_dir, "a PNG of each selected frame")->type_name("DIR");
+  add_whole(app, "--scale", settings.scale, 1, 16, "a whole number from 1 to 16", "PNG scale factor, 1 to 16");
   app.add_flag("--aspect", settings.aspect, "shape PNGs to 4:3, as a monitor showed them");
-  CLI::Option* video_option = app.add_option("--video", video.path, "the selected frames as a video: .mkv or .avi lossless (FFV1), .mp4 (H.264)");
-  app.add_option("--size", size, "video frame size WxH, 4:3 as a viewer sees it (default 1440x1080)")
+  CLI::Option* video_option =
+      app.add_option("--video", video.path,
+                     "the selected frames as a video: .mkv or .avi lossless (FFV1), .mp4 (H.264)")
+          ->type_name("FILE");
+  app.add_option("--size", size, "video frame size, 4:3 as a viewer sees it, sides 2 to 8192 (default 1440x1080)")
+      ->type_name("WxH")
       ->needs(video_option);
-  app.add_option("--fps", video.fps, "video frame rate, made by dropping frames evenly (default: the VGA's 70.086)")
-      ->check(CLI::Range(1, 70))
+  add_whole(app, "--fps", video.fps, 1, 70, "a whole number from 1 to 70",
+            "video frame rate, 1 to 70, made by dropping frames evenly (default: the VGA's 70.086)")
       ->needs(video_option);
-  app.add_option("--contact-sheet", settings.contact_sheet_path, "one PNG with a labelled thumbnail of every scene");
-  app.add_option("--frames", frames, "frames to write: N, A-B, A- and comma-separated lists");
-  app.add_option("--key-at-frame", settings.key_at_frame, "a key arrives when frame N is shown")
-      ->check(CLI::Range(0.0, 1e9));
-  app.add_option("--key-at-ms", key_at_ms, "a key arrives at emulated time T (ms)")->check(CLI::Range(0.0, 1e9));
-  app.add_option("--until-frame", settings.until_frame, "end the run once frame N is written, as a viewer who stops")
-      ->check(CLI::Range(0.0, 1e9));
-  app.add_option("--fail-alloc", fail_alloc, "the K-th 64000-byte allocation fails")->check(CLI::Range(1, 2));
+  app.add_option("--contact-sheet", settings.contact_sheet_path,
+                 "one PNG (.png, or - for standard output) with a labelled thumbnail of every scene")
+      ->type_name("FILE");
+  app.add_option("--frames", frames, "frames to write: N, A-B, A- and comma-separated lists")->type_name("LIST");
+  add_whole(app, "--key-at-frame", settings.key_at_frame, 0, kFrameMax, "a frame number, 0 or more",
+            "a key arrives when frame N (0 or more) is shown");
+  app.add_option("--key-at-ms", key_at_ms, "a key arrives at emulated time MS, 0 to 1000000000 ms")->type_name("MS");
+  add_whole(app, "--until-frame", settings.until_frame, 0, kFrameMax, "a frame number, 0 or more",
+            "end the run once frame N (0 or more) is written, as a viewer who stops");
+  add_whole(app, "--fail-alloc", fail_alloc, 1, 2, "1 or 2", "the N-th 64000-byte allocation (1 or 2) fails");
   app.add_flag("--console", console, "at the end, print the console's last text screen");
 
   try {
@@ -103,11 +130,14 @@ int main(int argc, char** argv) {
     if (!selection) return fail(kBadOption, "--frames: " + error);
     settings.frames = *selection;
   }
-  // NaN passes every range check.
-  if (key_at_ms && std::isnan(*key_at_ms)) return fail(kBadOption, "--key-at-ms: not a number");
-  if (!size.empty()) {
+  std::optional<double> key_ms;
+  if (key_at_ms) {
+    key_ms = capture::parse_decimal(*key_at_ms, kMsMax);
+    if (!key_ms) return fail(kBadOption, "--key-at-ms: '" + *key_at_ms + "' is not a time in ms from 0 to 1000000000");
+  }
+  if (size) {
     std::string error;
-    const auto parsed = capture::parse_size(size, error);
+    const auto parsed = capture::parse_size(*size, error);
     if (!parsed) return fail(kBadOption, "--size: " + error);
     video.width = parsed->width;
     video.height = parsed->height;
@@ -121,7 +151,7 @@ int main(int argc, char** argv) {
 
   pc::RunOptions run_options;
   run_options.failing_allocation = fail_alloc;
-  if (key_at_ms) run_options.key_at = static_cast<pc::Ticks>(std::llround(*key_at_ms * pc::kTicksPerMs));
+  if (key_ms) run_options.key_at = static_cast<pc::Ticks>(std::llround(*key_ms * pc::kTicksPerMs));
 
   capture::catch_stop_signals();
   bool shows_status = false;

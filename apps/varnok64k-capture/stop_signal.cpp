@@ -43,8 +43,6 @@ StopSignalsBlocked::StopSignalsBlocked() {
   pthread_sigmask(SIG_BLOCK, &set, &saved_);
 }
 
-StopSignalsBlocked::~StopSignalsBlocked() {
-  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-}
+StopSignalsBlocked::~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace capture

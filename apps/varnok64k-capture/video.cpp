@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 
+#include "apps/varnok64k-capture/numbers.h"
 #include "pc/machine.h"
 
 namespace capture {
@@ -41,8 +41,9 @@ const Format* format_of(const std::string& path) {
 }
 
 bool parse_side(std::string_view s, int& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && out >= 2 && out <= kMaxSide;
+  const auto n = parse_whole(s, 2, kMaxSide);
+  if (n) out = static_cast<int>(*n);
+  return n.has_value();
 }
 
 std::vector<std::string> ffmpeg_arguments(const VideoSettings& settings, const Format& format,

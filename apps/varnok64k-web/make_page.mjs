@@ -1,0 +1,30 @@
+// Makes the one-file page: page.html with page.js and the gzipped module inlined as base64.
+// Usage: node make_page.mjs page.html page.js module.wasm out.html
+import { readFileSync, renameSync, writeFileSync } from "node:fs";
+import { basename } from "node:path";
+import { gzipSync } from "node:zlib";
+
+const [html, js, wasm, out] = process.argv.slice(2);
+const module = readFileSync(wasm);
+// page.js provides these and no others: anything else would fail only once the page is opened.
+const provided = ["page.now", "page.sleep_until", "env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"];
+const unknown = WebAssembly.Module.imports(new WebAssembly.Module(module))
+  .map((i) => `${i.module}.${i.name}`)
+  .filter((name) => !provided.includes(name));
+if (unknown.length) {
+  console.error(`${wasm}: imports that page.js does not provide: ${unknown.join(", ")}`);
+  process.exit(1);
+}
+const packed = gzipSync(module, { level: 9 }).toString("base64");
+// Comment lines and indentation are bytes of the page that nobody reads.
+const script = readFileSync(js, "utf8")
+  .split("\n")
+  .map((line) => line.trim())
+  .filter((line) => line && !line.startsWith("//"))
+  .join("\n");
+const page = readFileSync(html, "utf8").replace("/*SCRIPT*/", () => `const WASM="${packed}";\n${script}`);
+writeFileSync(`${out}.tmp`, page);
+renameSync(`${out}.tmp`, out);
+const size = Buffer.byteLength(page);
+console.log(`${basename(out)}: ${size} bytes: module ${module.length} bytes, gzipped and in base64 ${packed.length}; ` +
+            `script and markup ${size - packed.length}`);

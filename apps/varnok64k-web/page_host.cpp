@@ -1,0 +1,98 @@
+#include "apps/varnok64k-web/page_host.h"
+
+#include <algorithm>
+
+// page.js: the page's clock in milliseconds, and a sleep until a moment of it that returns to
+// the page meanwhile (the module is built with Asyncify, which unwinds the show's stack).
+extern "C" __attribute__((import_module("page"), import_name("now"))) double page_clock();
+extern "C" __attribute__((import_module("page"), import_name("sleep_until"))) void page_sleep(double until_ms);
+
+namespace web {
+
+namespace {
+
+double ms_of(pc::Ticks t) { return static_cast<double>(t) / pc::kTicksPerMs; }
+
+}  // namespace
+
+void PageHost::restart() {
+  start_ms_ = page_clock();
+  fresh_ = false;
+  number_ = shown_ = 0;
+  skipped_ = number_skipped_ = shown_skipped_ = 0;
+}
+
+pc::Ticks PageHost::catch_up(pc::Ticks now) {
+  const double elapsed = std::max(0.0, page_clock() - start_ms_);
+  const auto page_now = static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs);
+  // As the window player: lateness within a frame is taken back by the next waits; more
+  // than that, and the retraces already past are skipped.
+  if (page_now <= now + pc::kTicksPerRetrace) return now;
+  skipped_ += page_now / pc::kTicksPerRetrace - now / pc::kTicksPerRetrace;
+  return page_now;
+}
+
+void PageHost::wait_until(pc::Ticks t) {
+  // Only a retrace shows anything: a wait that ends between two returns at once, and the
+  // page's timers never have to keep a millisecond (they cannot be trusted to).
+  if (t % pc::kTicksPerRetrace != 0) return;
+  const double until = start_ms_ + ms_of(t);
+  while (page_clock() < until) page_sleep(until);
+}
+
+void PageHost::frame(const pc::FrameView& view) {
+  number_ = view.number;
+  number_skipped_ = skipped_;
+  mode_ = view.mode;
+  if (view.mode == pc::kModeGraphics)
+    std::copy_n(view.screen, pc::kScreenBytes, screen_.begin());
+  else
+    std::copy_n(view.text, pc::kTextBytes, text_.begin());
+  std::copy_n(view.dac, pc::kDacBytes, dac_.begin());
+  cursor_col_ = view.cursor_col;
+  cursor_row_ = view.cursor_row;
+  fresh_ = true;
+}
+
+void PageHost::keep_time() {
+  const double elapsed = std::max(0.0, page_clock() - start_ms_);
+  const std::uint64_t retraces = static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs) / pc::kTicksPerRetrace;
+  if (retraces > number_ + 1) {
+    number_ = retraces - 1;
+    fresh_ = true;
+  }
+}
+
+pc::FrameView PageHost::view() const {
+  return pc::FrameView{
+      number_, pc::retrace_time(number_), mode_, screen_.data(), text_.data(), dac_.data(), cursor_col_, cursor_row_,
+      ""};
+}
+
+const Picture* PageHost::picture(const display::Image& image) {
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  rgba_.resize(pixels * 4);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    std::copy_n(&image.rgb[i * 3], 3, &rgba_[i * 4]);
+    rgba_[i * 4 + 3] = 255;
+  }
+  picture_ = Picture{image.width, image.height, rgba_.data()};
+  return &picture_;
+}
+
+const Picture* PageHost::take_newest() {
+  if (!fresh_) return nullptr;
+  fresh_ = false;
+  shown_ = number_;
+  shown_skipped_ = number_skipped_;
+  display::render(view(), native_);
+  return picture(native_);
+}
+
+const Picture* PageHost::screenshot() {
+  if (native_.width <= 0) return nullptr;
+  const int width = native_.width * (1440 / native_.width);
+  return picture(display::scale_4_3(native_, width, width * 3 / 4));
+}
+
+}  // namespace web

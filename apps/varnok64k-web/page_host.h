@@ -1,0 +1,59 @@
+// The show's side of the page: each wait that ends on a retrace yields to the page until
+// that moment on the page's clock, and the newest frame is kept for the page to draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "display/display.h"
+#include "pc/machine.h"
+
+namespace web {
+
+// A picture for the page's canvas, laid out as the page's script reads it.
+struct Picture {
+  std::int32_t width;
+  std::int32_t height;
+  const std::uint8_t* rgba;
+};
+
+class PageHost : public pc::Host {
+ public:
+  // A new run: emulated time 0 is now on the page's clock.
+  void restart();
+  pc::Ticks catch_up(pc::Ticks now) override;
+  void wait_until(pc::Ticks t) override;
+  void frame(const pc::FrameView& view) override;
+
+  // Once the show is over its last frame stays, and its cursor goes on blinking on the page's clock.
+  void keep_time();
+  // The newest frame, when it is newer than the one taken before; else nullptr.
+  const Picture* take_newest();
+  // The frame last taken at the size the window player saves it: 4:3, about 1440 across.
+  const Picture* screenshot();
+  std::uint64_t shown_frame() const { return shown_; }
+  // Of the retraces before the frame last taken, how many the page was too late for: that
+  // frame is the show's frame shown_frame() - shown_skipped() of a run that never waits.
+  std::uint64_t shown_skipped() const { return shown_skipped_; }
+
+ private:
+  pc::FrameView view() const;
+  const Picture* picture(const display::Image& image);
+
+  double start_ms_ = 0;
+  bool fresh_ = false;
+  std::uint64_t number_ = 0, shown_ = 0;
+  std::uint64_t skipped_ = 0, number_skipped_ = 0, shown_skipped_ = 0;
+  std::uint8_t mode_ = pc::kModeText;
+  std::array<std::uint8_t, pc::kScreenBytes> screen_{};
+  std::array<std::uint8_t, pc::kTextBytes> text_{};
+  std::array<std::uint8_t, pc::kDacBytes> dac_{};
+  int cursor_col_ = 1, cursor_row_ = 1;
+
+  display::Image native_;
+  std::vector<std::uint8_t> rgba_;
+  Picture picture_{};
+};
+
+}  // namespace web

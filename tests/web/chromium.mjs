@@ -1,0 +1,92 @@
+// Debian's chromium, headless, driven over the DevTools protocol on a pipe (no package needed).
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export class Chromium {
+  static async launch(executable) {
+    const profile = mkdtempSync(join(tmpdir(), "varnok64k-chromium-"));
+    // No background connections: this machine may have no network, and the test needs none.
+    const args = ["--headless", "--remote-debugging-pipe", "--disable-gpu", "--no-first-run", "--disable-sync",
+                  "--disable-background-networking", "--disable-component-update", "--disable-quic",
+                  `--user-data-dir=${profile}`, "about:blank"];
+    // Chromium refuses to start as root with its sandbox on; a user's run keeps it.
+    if (process.getuid?.() === 0) args.push("--no-sandbox");
+    const child = spawn(executable, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    const browser = new Chromium(child, profile);
+    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
+    browser.session = (await browser.send("Target.attachToTarget", { targetId, flatten: true })).sessionId;
+    return browser;
+  }
+
+  constructor(child, profile) {
+    this.child = child;
+    this.profile = profile;
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.stderr = "";
+    child.stdio[2].on("data", (d) => { this.stderr += d; });
+    let buffered = "";
+    child.stdio[4].on("data", (data) => {
+      buffered += data;
+      for (let end; (end = buffered.indexOf("\0")) >= 0; buffered = buffered.slice(end + 1)) this.receive(JSON.parse(buffered.slice(0, end)));
+    });
+    child.on("exit", (code) => {
+      for (const { reject } of this.pending.values()) reject(new Error(`chromium ended (${code}): ${this.stderr}`));
+      this.pending.clear();
+    });
+  }
+
+  receive(message) {
+    if (message.id === undefined) {
+      for (const listener of this.listeners) listener(message);
+      return;
+    }
+    const call = this.pending.get(message.id);
+    this.pending.delete(message.id);
+    if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
+    else call.resolve(message.result);
+  }
+
+  // A command to the browser, or with `page` to the page's session.
+  send(method, params = {}, page = false) {
+    const id = this.next++;
+    const message = { id, method, params, ...(page ? { sessionId: this.session } : {}) };
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.child.stdio[3].write(`${JSON.stringify(message)}\0`);
+    });
+  }
+
+  page(method, params = {}) { return this.send(method, params, true); }
+  on(listener) { this.listeners.push(listener); }
+
+  // The value of an expression in the page, awaited if it is a promise.
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.page("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+    return result.value;
+  }
+
+  // Polls the expression until it is true-ish; its value, or an error after timeoutMs.
+  async waitFor(expression, timeoutMs) {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.evaluate(expression);
+      if (value) return value;
+      if (Date.now() > until) throw new Error(`not true within ${timeoutMs} ms: ${expression}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+
+  async close() {
+    if (this.child.exitCode === null) {
+      const ended = new Promise((resolve) => this.child.once("exit", resolve));
+      this.child.kill();
+      await ended;
+    }
+    rmSync(this.profile, { recursive: true, force: true });
+  }
+}

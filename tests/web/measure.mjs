@@ -1,0 +1,54 @@
+// Plays the whole show in varnok64k.html in headless chromium and reports the page's figures:
+// its size and parts, the time to the first frame, the show's length against the emulated one,
+// the retraces skipped, and the CPU share of chromium's processes while it plays.
+// Usage: node measure.mjs PAGE [CHROMIUM]
+import { readdirSync, readFileSync } from "node:fs";
+import { pathToFileURL } from "node:url";
+import { Chromium } from "./chromium.mjs";
+
+const [pagePath, executable = "chromium"] = process.argv.slice(2);
+const EMULATED_MS = (9431 * 359200) / 25175;  // the last retrace of the show, frame 9430
+const TICKS_PER_SECOND = 100;  // /proc's clock ticks on Linux
+
+// CPU seconds of a process and all its descendants.
+function cpuSeconds(root) {
+  const stats = readdirSync("/proc").filter((d) => /^\d+$/.test(d)).flatMap((pid) => {
+    try {
+      const fields = readFileSync(`/proc/${pid}/stat`, "utf8").replace(/^.*\) /, "").split(" ");
+      return [{ pid: Number(pid), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) }];
+    } catch {
+      return [];
+    }
+  });
+  const tree = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const s of stats) if (!tree.has(s.pid) && tree.has(s.ppid)) grew = tree.add(s.pid);
+  }
+  return stats.filter((s) => tree.has(s.pid)).reduce((sum, s) => sum + s.ticks, 0) / TICKS_PER_SECOND;
+}
+
+const page = readFileSync(pagePath, "utf8");
+const module64 = page.match(/const WASM="([^"]*)"/)[1];
+const browser = await Chromium.launch(executable);
+await browser.page("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960, deviceScaleFactor: 1, mobile: false });
+await browser.page("Page.navigate", { url: pathToFileURL(pagePath).href });
+await browser.waitFor("varnok64k.frame >= 0", 30000);
+const firstFrameMs = await browser.evaluate("varnok64k.firstFrameMs");
+const cpuStart = cpuSeconds(browser.child.pid), wallStart = performance.now();
+await browser.waitFor("varnok64k.status !== null", 200000);
+const cpu = cpuSeconds(browser.child.pid) - cpuStart, wall = (performance.now() - wallStart) / 1000;
+const showMs = await browser.evaluate("varnok64k.showMs"), skipped = await browser.evaluate("varnok64k.skipped");
+await browser.close();
+
+const rows = [
+  ["page", `${Buffer.byteLength(page)} bytes (limit 65,536)`],
+  ["of it the module, gzipped, in base64", `${module64.length} bytes (${Buffer.from(module64, "base64").length} gzipped)`],
+  ["of it script and markup", `${Buffer.byteLength(page) - module64.length} bytes`],
+  ["first frame", `${firstFrameMs.toFixed(1)} ms after the page began to load`],
+  ["whole show in the page", `${(showMs / 1000).toFixed(3)} s against the emulated ${(EMULATED_MS / 1000).toFixed(3)} s ` +
+                             `(${((showMs / EMULATED_MS - 1) * 100).toFixed(2)}% longer), ${skipped} retraces skipped`],
+  ["CPU while it plays", `${((cpu / wall) * 100).toFixed(0)}% of one core (chromium's processes, 1280x960 viewport)`],
+];
+console.log("| web page in headless chromium | figure |\n|---|---|");
+for (const [what, figure] of rows) console.log(`| ${what} | ${figure} |`);

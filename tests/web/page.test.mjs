@@ -1,0 +1,146 @@
+// varnok64k.html in headless chromium, opened from disk: the canvas shows the native picture
+// of the frame the page says it shows, a double-click toggles fullscreen, a key sends the show
+// to its closing console, nothing is logged as an error, and a page that cannot start says so.
+// Usage: node page.test.mjs PAGE NATIVE_CAPTURE
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { delimiter, join } from "node:path";
+import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
+import { Chromium } from "./chromium.mjs";
+
+const [pagePath, capture] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM ||
+  (process.env.PATH ?? "").split(delimiter).map((dir) => join(dir, "chromium")).find((path) => existsSync(path));
+for (const [missing, what] of [[!existsSync(pagePath), `${pagePath} is not built (the web build needs emscripten)`],
+                               [!chromium, "chromium is not installed"]]) {
+  if (missing) {
+    console.log(`skipped: ${what}; scripts/install-deps --test installs it`);
+    process.exit(77);
+  }
+}
+const work = mkdtempSync(join(tmpdir(), "varnok64k-page-test-"));
+let browser;
+const errors = [];
+
+before(async () => {
+  browser = await Chromium.launch(chromium);
+  browser.on(({ method, params }) => {
+    if (method === "Runtime.exceptionThrown") errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+    if (method === "Runtime.consoleAPICalled" && ["error", "assert", "warning"].includes(params.type))
+      errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
+    if (method === "Log.entryAdded" && params.entry.level === "error") errors.push(params.entry.text);
+  });
+  await browser.page("Runtime.enable");
+  await browser.page("Log.enable");
+  await browser.page("Page.enable");
+});
+after(async () => {
+  await browser?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+async function viewport(width, height) {
+  await browser.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+}
+async function open(path) {
+  await browser.page("Page.navigate", { url: pathToFileURL(path).href });
+}
+
+// The native capture tool's PNG of one frame, as a data URL.
+function nativePng(frame, scale) {
+  const dir = join(work, `native-${frame}-${scale}`);
+  execFileSync(capture, ["--png", dir, "--frames", String(frame), "--until-frame", String(frame), "--aspect", "--scale", String(scale)]);
+  return `data:image/png;base64,${readFileSync(join(dir, `${String(frame).padStart(6, "0")}.png`)).toString("base64")}`;
+}
+
+// How far two pictures lie apart, worked out in the page (its decoder reads the PNG): sizes,
+// mean difference per channel, and the share of channels more than 16 apart.
+async function difference(pageUrl, nativeUrl) {
+  return browser.evaluate(`(async () => {
+    const pixels = async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const c = document.createElement("canvas");
+      c.width = image.width;
+      c.height = image.height;
+      const context = c.getContext("2d");
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, c.width, c.height);
+    };
+    const [a, b] = [await pixels(${JSON.stringify(pageUrl)}), await pixels(${JSON.stringify(nativeUrl)})];
+    if (a.width !== b.width || a.height !== b.height) return { size: [a.width, a.height, b.width, b.height] };
+    let sum = 0, far = 0, n = 0;
+    for (let i = 0; i < a.data.length; i += 4)
+      for (let c = 0; c < 3; ++c, ++n) {
+        const d = Math.abs(a.data[i + c] - b.data[i + c]);
+        sum += d;
+        if (d > 16) ++far;
+      }
+    return { size: [a.width, a.height], mean: sum / n, far: far / n };
+  })()`);
+}
+
+// The frame the page shows and its canvas, read in one task so that no animation frame falls between.
+function shown() {
+  return browser.evaluate(`({ frame: varnok64k.frame, url: document.querySelector("canvas").toDataURL() })`);
+}
+
+// The browser's bilinear step rounds a little differently from ours (a mean of 0.01 to 0.03 per
+// channel); a neighbouring frame, or a picture a pixel off, lies 0.1 to 1.5 away.
+async function assertNativePicture(scale) {
+  const { frame, url } = await shown();
+  const d = await difference(url, nativePng(frame, scale));
+  assert.ok(d.mean !== undefined, `frame ${frame}: sizes differ: ${d.size}`);
+  assert.ok(d.mean < 0.06 && d.far < 0.001, `frame ${frame}: mean difference ${d.mean}, share far apart ${d.far}`);
+}
+
+test("a text-mode frame on the canvas is the native picture", async () => {
+  await viewport(720, 540);
+  await open(pagePath);
+  await browser.waitFor("varnok64k.frame >= 100", 30000);
+  await assertNativePicture(1);
+  console.log(`# first frame ${(await browser.evaluate("varnok64k.firstFrameMs")).toFixed(1)} ms after the page began to load`);
+});
+
+test("a graphics frame on the canvas is the native picture", async () => {
+  await viewport(640, 480);
+  await browser.waitFor("varnok64k.frame >= 2750", 90000);
+  await assertNativePicture(2);
+});
+
+test("a double-click toggles fullscreen", async () => {
+  const doubleClick = async () => {
+    for (const clickCount of [1, 2])
+      for (const type of ["mousePressed", "mouseReleased"])
+        await browser.page("Input.dispatchMouseEvent", { type, x: 320, y: 240, button: "left", clickCount });
+  };
+  await doubleClick();
+  await browser.waitFor("document.fullscreenElement !== null", 10000);
+  await doubleClick();
+  await browser.waitFor("document.fullscreenElement === null", 10000);
+});
+
+test("a key sends the show to its closing console, and nothing is logged as an error", async () => {
+  for (const type of ["keyDown", "keyUp"])
+    await browser.page("Input.dispatchKeyEvent", { type, key: "a", code: "KeyA", text: "a", windowsVirtualKeyCode: 65 });
+  await browser.waitFor("varnok64k.status !== null", 120000);
+  assert.equal(await browser.evaluate("varnok64k.status"), 0);
+  assert.equal(await browser.evaluate("varnok64k.closing"), "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n");
+  assert.deepEqual(errors, []);
+});
+
+test("a page that cannot start says so in words", async () => {
+  const damaged = join(work, "damaged.html");
+  writeFileSync(damaged, readFileSync(pagePath, "utf8").replace(/const WASM="[A-Za-z0-9+/]{64}/, `const WASM="${"A".repeat(64)}`));
+  const noWasm = await browser.page("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
+  await open(pagePath);
+  const notice = 'document.getElementById("m").className === "now" && document.getElementById("m").textContent';
+  assert.match(await browser.waitFor(notice, 10000), /cannot play the show: it lacks WebAssembly/);
+  await browser.page("Page.removeScriptToEvaluateOnNewDocument", noWasm);
+  await open(damaged);
+  assert.match(await browser.waitFor(notice, 10000), /could not start/);
+});

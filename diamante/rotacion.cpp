@@ -2,7 +2,13 @@
 
 #include <cmath>
 
-short Lentex = 200, Lentey = 200;
+short Lentex, Lentey;
+
+void IniDiamante() {
+  Poligono* const diamante[8] = {&pol1, &pol2, &pol3, &pol4, &pol5, &pol6, &pol7, &pol8};
+  for (Poligono* pol : diamante) *pol = Poligono{};
+  Lentex = Lentey = 200;
+}
 
 void CalculaRot(Poligono* pol, float rotx, float roty, float rotz, float ox, float oy, float oz) {
   const double sx = std::sin(static_cast<double>(rotx)), cx = std::cos(static_cast<double>(rotx));

@@ -15,6 +15,11 @@ unsigned char IniFont8x8() {
   return 1;
 }
 
+void BorraFont8x8() {
+  for (int NumLetra = 0; NumLetra < 256; ++NumLetra)
+    for (int Cnt = 0; Cnt < 8; ++Cnt) Chars8x8[NumLetra][Cnt] = 0;
+}
+
 int StrLen(const char* String) {
   int n = 0;
   while (String[n]) ++n;

@@ -4,13 +4,12 @@ namespace pc {
 
 int kbhit() {
   const Machine& m = machine();
-  return m.key_at.load(std::memory_order_relaxed) <= m.now ? 1 : 0;
+  return m.key_at <= m.now ? 1 : 0;
 }
 
 void press_key_at(Ticks t) {
-  Ticks current = machine().key_at.load();
-  while (t < current && !machine().key_at.compare_exchange_weak(current, t)) {
-  }
+  Machine& m = machine();
+  if (t < m.key_at) m.key_at = t;
 }
 
 }  // namespace pc

@@ -7,7 +7,7 @@ namespace pc {
 
 // Non-zero when a key is waiting; never removes it.
 int kbhit();
-// A key arrives at emulated time t (0: it is waiting already). Safe from another thread.
+// A key arrives at emulated time t (0: it is waiting already). From the show's thread only.
 void press_key_at(Ticks t);
 
 }  // namespace pc

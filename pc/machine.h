@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -43,7 +42,8 @@ struct FrameView {
 
 inline Ticks retrace_time(std::uint64_t frame_number) { return (frame_number + 1) * kTicksPerRetrace; }
 
-// How a frontend meets the emulated clock. The show calls these from its own thread.
+// How a frontend meets the emulated clock. The show calls these from its own thread, so a
+// host that hears of a key on another thread hands it on from within a wait.
 class Host {
  public:
   virtual ~Host() = default;
@@ -77,7 +77,7 @@ struct Machine {
   int cursor_col = 1, cursor_row = 1;
   std::uint8_t text_attribute = 0x07;
 
-  std::atomic<Ticks> key_at{kNever};
+  Ticks key_at = kNever;
   std::uint32_t rand_state = 1;
 
   int allocations = 0;

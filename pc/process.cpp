@@ -7,17 +7,20 @@ namespace pc {
 
 void exit(int status) { throw Exit{status}; }
 
-int run(Host& host, void (*show)(), const RunOptions& options) {
+RunResult run(Host& host, void (*show)(), const RunOptions& options) {
   reset(&host);
   fail_allocation(options.failing_allocation);
   press_key_at(options.key_at);
+  int status = 0;
   try {
     show();
   } catch (const Exit& e) {
-    return e.status;
+    status = e.status;
   } catch (const Stop&) {
   }
-  return 0;
+  Machine& m = machine();
+  m.host = nullptr;  // the host may not outlive the run
+  return RunResult{status, m.text, m.cursor_col, m.cursor_row, m.now};
 }
 
 }  // namespace pc

@@ -13,9 +13,16 @@ struct RunOptions {
   Ticks key_at = kNever;       // a key arrives then
 };
 
-// Runs the show on a fresh PC against the host; returns its exit status (0 for a normal
-// end or a Stop).
-int run(Host& host, void (*show)(), const RunOptions& options = {});
+// What a frontend needs once the show is over.
+struct RunResult {
+  int status;                                 // the show's exit status; 0 for a normal end or a Stop
+  std::array<std::uint8_t, kTextBytes> text;  // the console's last text screen
+  int cursor_col, cursor_row;                 // 1-based
+  Ticks time;                                 // the emulated time reached
+};
+
+// Runs the show on a fresh PC against the host.
+RunResult run(Host& host, void (*show)(), const RunOptions& options = {});
 
 // Names the frames produced while it lives; the innermost label wins.
 class SceneLabel {

@@ -11,5 +11,7 @@ void MakeBlur(unsigned char* Where);
 void CargaTirel(unsigned char* Where);
 // The same from the plain loop, built everywhere: the vector path must equal it.
 void CargaTirelPlano(unsigned char* Where);
+// The plasma's starting phases.
+void IniPalPlasma();
 // The plasma palette of the current phases into the display; then the phases move on.
 void SetPalPlasma();

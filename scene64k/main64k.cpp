@@ -6,7 +6,9 @@
 #include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/vga.h"
+#include "diamante/rotacion.h"
 #include "scene64k/escenas.h"
+#include "scene64k/generadores.h"
 
 unsigned char* const VideoX = pc::screen_memory();
 unsigned char* vaddr1;
@@ -40,7 +42,16 @@ const Escena Escenas[] = {
 
 namespace scene64k {
 
+void Reinicia() {
+  vaddr1 = vaddr2 = nullptr;
+  for (int i = 0; i < 768; ++i) PaletaBlanca[i] = PaletaNegra[i] = 0;
+  BorraFont8x8();
+  IniDiamante();
+  IniPalPlasma();
+}
+
 void main() {
+  Reinicia();
   pc::clrscr();
   pc::textbackground(1);
   pc::textcolor(15);

@@ -9,6 +9,10 @@ extern unsigned char PaletaNegra[768];
 
 namespace scene64k {
 
+// Everything the scenes share as at load; main starts with it, so a second run in one
+// process plays the same show.
+void Reinicia();
+
 // The intro: start-up in the text console, every scene in order, the closing line.
 void main();
 

@@ -7,9 +7,7 @@
 namespace {
 
 // The phases move on with every call and last for the whole run.
-double r = 0.5235987755982988;
-double g = 1.5707963267948966;
-double b = 3.665191429188092;
+double r, g, b;
 
 // 0 to 60: the argument never leaves 0..2 * 30.
 unsigned char Componente(double u, double fase) {
@@ -17,6 +15,12 @@ unsigned char Componente(double u, double fase) {
 }
 
 }  // namespace
+
+void IniPalPlasma() {
+  r = 0.5235987755982988;
+  g = 1.5707963267948966;
+  b = 3.665191429188092;
+}
 
 void SetPalPlasma() {
   for (int i = 0; i < 256; ++i) {

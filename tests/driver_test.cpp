@@ -21,13 +21,16 @@ TEST(Driver, ShowEndsWithTheClosingLineAloneOnAClearedScreen) {
 
 TEST(Driver, ClosingLineLeavesTheCursorAfterTheLastCharacter) {
   testing_support::RecordingHost host;
-  ASSERT_EQ(pc::run(host, scene64k::main), 0);
-  const auto& m = pc::machine();
-  EXPECT_EQ(m.mode, 3);
-  EXPECT_EQ(m.cursor_row, 2);
-  EXPECT_EQ(m.cursor_col, 25);
-  EXPECT_EQ(m.text[(1 * 80 + 23) * 2], 0xB8);
-  EXPECT_EQ(m.text[(1 * 80 + 23) * 2 + 1], 0x0F) << "bright white on black";
+  const pc::RunResult result = pc::run(host, scene64k::main);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(pc::machine().mode, 3);
+  EXPECT_EQ(result.cursor_row, 2);
+  EXPECT_EQ(result.cursor_col, 25);
+  EXPECT_EQ(result.text[(1 * 80 + 23) * 2], 0xB8);
+  EXPECT_EQ(result.text[(1 * 80 + 23) * 2 + 1], 0x0F) << "bright white on black";
+  // The closing wait ends between two retraces.
+  EXPECT_GE(result.time, host.frames.back().time);
+  EXPECT_LT(result.time, host.frames.back().time + pc::kTicksPerRetrace);
   EXPECT_EQ(pc::live_blocks(), 0) << "both buffers released";
 }
 
@@ -64,10 +67,11 @@ TEST(Driver, SecondAllocationFailureReleasesTheFirstBuffer) {
   testing_support::RecordingHost host;
   pc::RunOptions options;
   options.failing_allocation = 2;
-  EXPECT_EQ(pc::run(host, scene64k::main, options), 1);
+  const pc::RunResult result = pc::run(host, scene64k::main, options);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(pc::live_blocks(), 0);
-  EXPECT_EQ(pc::machine().cursor_row, 6);
-  EXPECT_EQ(pc::machine().cursor_col, 29) << "cursor left after the second line of the error";
+  EXPECT_EQ(result.cursor_row, 6);
+  EXPECT_EQ(result.cursor_col, 29) << "cursor left after the second line of the error";
 }
 
 }  // namespace

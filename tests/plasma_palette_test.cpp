@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "inc64k/paleta.h"
 #include "scene64k/generadores.h"
+#include "scene64k/main64k.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -28,10 +27,13 @@ std::string Diferencias(const Color* colores, int n) {
   return out;
 }
 
-// Two calls from the starting phases; the mismatches go to stderr and set the exit status.
-int DosLlamadas() {
+// Other tests play the plasma and move its phases on; the show's start sets them back.
+TEST(SetPalPlasma, StartingPhasesThenPhasesMoved) {
   testing_support::RecordingHost host;
   testing_support::fresh_pc(host);
+  SetPalPlasma();
+  SetPalPlasma();
+  scene64k::Reinicia();
   SetPalPlasma();
   const Color inicio[] = {
       {0, 55, 30, 4}, {32, 37, 8, 22}, {96, 1, 8, 58}, {160, 22, 51, 37}, {224, 58, 51, 1}, {8, 52, 24, 7}};
@@ -41,15 +43,7 @@ int DosLlamadas() {
   SetPalPlasma();
   const Color despues[] = {{8, 51, 25, 9}};
   fallos += Diferencias(despues, 1);
-  std::fputs(fallos.c_str(), stderr);
-  return fallos.empty() ? 0 : 1;
-}
-
-// The phases live for the whole run and other tests play the plasma, so the starting phases are
-// only seen in a fresh process.
-TEST(SetPalPlasmaDeathTest, StartingPhasesThenPhasesMoved) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(DosLlamadas()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(fallos, "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "apps/varnok64k-capture/capture_host.h"
@@ -32,18 +33,20 @@ int interrupted(int signal) {
   return 128 + signal;
 }
 
-// Runs the show into every output; the status to exit with. shows_status: it is the show's
-// own, every output having been written (or, for a failing show, removed).
-int capture_show(const capture::Settings& settings, const pc::RunOptions& options, bool& shows_status) {
+// Runs the show into every output; the status to exit with. shown: set when the status is the
+// show's own, every output having been written (or, for a failing show, removed).
+int capture_show(const capture::Settings& settings, const pc::RunOptions& options,
+                 std::optional<pc::RunResult>& shown) {
   try {
     capture::CaptureHost host(settings);
-    const int status = pc::run(host, scene64k::main, options);
+    const pc::RunResult result = pc::run(host, scene64k::main, options);
+    const int status = result.status;
     // The show's own failure wins over anything the outputs would say; they are removed.
     if (status == 0)
       host.finish();
     else
       fail(status, "the show ended with status " + std::to_string(status));
-    shows_status = true;
+    shown = result;
     return status;
   } catch (const capture::Interrupted& e) {
     return interrupted(e.signal);
@@ -154,11 +157,11 @@ int main(int argc, char** argv) {
   if (key_ms) run_options.key_at = static_cast<pc::Ticks>(std::llround(*key_ms * pc::kTicksPerMs));
 
   capture::catch_stop_signals();
-  bool shows_status = false;
-  const int status = capture_show(settings, run_options, shows_status);
-  if (!shows_status) return status;
+  std::optional<pc::RunResult> shown;
+  const int status = capture_show(settings, run_options, shown);
+  if (!shown) return status;
   if (console) {
-    const std::string text = display::console_utf8(pc::machine().text.data());
+    const std::string text = display::console_utf8(shown->text.data());
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0) return fail(kOutputFailed, "standard output: write failed");
   }

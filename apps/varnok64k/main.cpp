@@ -14,7 +14,6 @@
 #include "apps/varnok64k/window_host.h"
 #include "apps/varnok64k/x11_errors.h"
 #include "display/display.h"
-#include "pc/keyboard.h"
 #include "pc/process.h"
 #include "scene64k/main64k.h"
 
@@ -85,7 +84,7 @@ class Player {
       } else if (key == SDLK_F12) {
         if (!e.key.repeat) player::save_screenshot(picture_, frame_.number);
       } else if (!modifier(key)) {
-        pc::press_key_at(0);
+        host_.press_key();
       }
     }
     return nullptr;
@@ -122,7 +121,7 @@ int main() {
     std::fputs("varnok64k: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); varnok64k-capture renders the show to files without one\n", stderr);
     return 2;
   }
-  int status = 0;
+  pc::RunResult result{};
   Ending ending = Ending::User;
   {
     player::Window window;
@@ -137,7 +136,7 @@ int main() {
     player::PresentStats stats(started);
     std::thread show([&] {
       host.start();
-      status = pc::run(host, scene64k::main);
+      result = pc::run(host, scene64k::main);
       SDL_Event e{};
       e.type = ended_event;
       SDL_PushEvent(&e);
@@ -145,11 +144,11 @@ int main() {
     ending = Player(window, host, ended_event, stats).run();
     host.stop();
     show.join();
-    if (std::getenv("VARNOK64K_STATS")) stats.print(pc::machine().now, window.refresh_period(), window.renderer_name());
+    if (std::getenv("VARNOK64K_STATS")) stats.print(result.time, window.refresh_period(), window.renderer_name());
   }
   SDL_Quit();
   if (ending == Ending::User) return 0;
-  const std::string text = display::console_utf8(pc::machine().text.data());
+  const std::string text = display::console_utf8(result.text.data());
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return status;
+  return result.status;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/keyboard.h"
+
 namespace player {
 
 namespace {
@@ -18,14 +20,14 @@ pc::FrameView Frame::view() const {
                        cursor_col, cursor_row, ""};
 }
 
-void WindowHost::start() { start_ = Clock::now(); }
+void WindowHost::start() { start_ = clock_(); }
 
 Clock::time_point WindowHost::wall(pc::Ticks t) const {
   return start_ + std::chrono::nanoseconds(t * kNsNumerator / kNsDenominator);
 }
 
 pc::Ticks WindowHost::catch_up(pc::Ticks now) {
-  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(clock_() - start_).count();
   const pc::Ticks wall_now = static_cast<pc::Ticks>(std::max<std::int64_t>(elapsed, 0)) * kNsDenominator / kNsNumerator;
   // Lateness within a frame is taken back by the next waits; more than that means this
   // machine is too slow, and the retraces already past are skipped.
@@ -34,7 +36,18 @@ pc::Ticks WindowHost::catch_up(pc::Ticks now) {
 
 void WindowHost::wait_until(pc::Ticks t) {
   std::unique_lock lock(mutex_);
-  if (wake_.wait_until(lock, wall(t), [this] { return stopping_; })) throw pc::Stop{};
+  const Clock::time_point due = wall(t);
+  for (;;) {
+    if (stopping_) throw pc::Stop{};
+    const Clock::duration left = due - clock_();
+    if (left <= Clock::duration::zero()) break;
+    wake_.wait_for(lock, left);
+  }
+  // The key is handed on here, on the show's thread, so the PC needs no lock of its own.
+  if (key_) {
+    key_ = false;
+    pc::press_key_at(t);
+  }
 }
 
 void WindowHost::frame(const pc::FrameView& view) {
@@ -57,6 +70,11 @@ void WindowHost::stop() {
     stopping_ = true;
   }
   wake_.notify_all();
+}
+
+void WindowHost::press_key() {
+  std::lock_guard lock(mutex_);
+  key_ = true;
 }
 
 bool WindowHost::take_newest(Frame& out) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "pc/machine.h"
@@ -28,6 +29,10 @@ struct Frame {
 
 class WindowHost : public pc::Host {
  public:
+  // Where the wall's time comes from; a test hands in a clock of its own.
+  using WallClock = std::function<Clock::time_point()>;
+  explicit WindowHost(WallClock clock = Clock::now) : clock_(std::move(clock)) {}
+
   // Emulated time 0 is the moment of this call.
   void start();
   pc::Ticks catch_up(pc::Ticks now) override;
@@ -36,16 +41,20 @@ class WindowHost : public pc::Host {
 
   // From any thread: the show's next wait throws pc::Stop.
   void stop();
+  // From any thread: a key arrives, and the show sees it once its current wait is over.
+  void press_key();
   // Copies the newest frame into out when it is newer than the last one taken.
   bool take_newest(Frame& out);
 
  private:
   Clock::time_point wall(pc::Ticks t) const;
 
+  WallClock clock_;
   Clock::time_point start_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  bool key_ = false;
   bool fresh_ = false;
   Frame newest_;
 };

@@ -1,0 +1,93 @@
+// The window player's clock, on a wall clock the test sets.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "apps/varnok64k/window_host.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+
+namespace {
+
+using player::Clock;
+
+// One dot clock is 40000 / 1007 ns.
+Clock::duration WallOf(pc::Ticks t) { return std::chrono::nanoseconds(t * 40000 / 1007); }
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host.start(); }
+  // The wall clock stands at emulated time t.
+  void WallAt(pc::Ticks t) { wall = start + WallOf(t); }
+
+  const Clock::time_point start = Clock::now();
+  Clock::time_point wall = start;
+  player::WindowHost host{[this] { return wall; }};
+};
+
+TEST_F(WindowHostTest, CatchUpSkipsOnlyWhenMoreThanAFrameLate) {
+  constexpr pc::Ticks T = pc::kTicksPerRetrace;
+  const struct {
+    const char* name;
+    pc::Ticks now, wall;
+    bool skips;
+  } cases[] = {
+      {"on time", 100 * T, 100 * T, false},
+      {"ahead of the wall", 100 * T, 90 * T, false},
+      {"half a frame late", 100 * T, 100 * T + T / 2, false},
+      {"one frame late", 100 * T, 101 * T, false},
+      {"several frames late", 100 * T, 105 * T, true},
+      {"late from the start", 0, 30 * T + 7, true},
+  };
+  for (const auto& c : cases) {
+    WallAt(c.wall);
+    const pc::Ticks got = host.catch_up(c.now);
+    if (c.skips) {
+      // The wall's nanoseconds hold the time to within a tick.
+      EXPECT_LE(got, c.wall) << c.name;
+      EXPECT_GE(got + 1, c.wall) << c.name;
+    } else {
+      EXPECT_EQ(got, c.now) << c.name;
+    }
+  }
+}
+
+TEST_F(WindowHostTest, WaitReturnsOnceTheWallHasReachedItsTime) {
+  WallAt(50 * pc::kTicksPerRetrace);
+  host.wait_until(50 * pc::kTicksPerRetrace);
+  host.wait_until(10 * pc::kTicksPerRetrace);
+}
+
+TEST_F(WindowHostTest, StopMakesTheNextWaitThrowWithoutSleeping) {
+  WallAt(0);
+  host.stop();
+  EXPECT_THROW(host.wait_until(3600 * pc::kTicksPerSecond), pc::Stop);
+  EXPECT_THROW(host.wait_until(0), pc::Stop) << "every wait after a stop";
+}
+
+TEST_F(WindowHostTest, StopFromAnotherThreadEndsAWaitInProgress) {
+  WallAt(0);
+  std::thread stopper([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host.stop();
+  });
+  EXPECT_THROW(host.wait_until(3600 * pc::kTicksPerSecond), pc::Stop);
+  stopper.join();
+}
+
+TEST_F(WindowHostTest, KeyReachesTheShowAtItsNextWait) {
+  // Each wait finds the wall exactly at its retrace, so none sleeps.
+  pc::reset(&host);
+  WallAt(pc::kTicksPerRetrace);
+  pc::wait_retrace();
+  EXPECT_EQ(pc::kbhit(), 0);
+  host.press_key();
+  EXPECT_EQ(pc::kbhit(), 0) << "the show's thread has not waited yet";
+  WallAt(2 * pc::kTicksPerRetrace);
+  pc::wait_retrace();
+  EXPECT_EQ(pc::kbhit(), 1);
+  pc::reset(nullptr);
+}
+
+}  // namespace

@@ -25,10 +25,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int play() {
   over = false;
   host.restart();
-  const int status = pc::run(host, scene64k::main);
-  closing = display::console_utf8(pc::machine().text.data());
+  const pc::RunResult result = pc::run(host, scene64k::main);
+  closing = display::console_utf8(result.text.data());
   over = true;
-  return status;
+  return result.status;
 }
 
 // A key arrives: the show sees it at its next poll, as in the window player.

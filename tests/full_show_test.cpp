@@ -3,43 +3,15 @@
 // scripts/update-golden (this test run with VARNOK_UPDATE_GOLDEN=1) and commit it with the change.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "tests/support/capture_run.h"
+#include "tests/support/golden.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::full_show;
-using testing_support::golden_line;
-using testing_support::TraceRecord;
-
-const fs::path kGolden = fs::path(__FILE__).parent_path() / "golden" / "full_show.txt";
-
-std::vector<std::string> ReadGolden() {
-  std::ifstream in(kGolden);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Writes the golden complete under a temporary name, then puts it in place.
-void WriteGolden(const std::vector<TraceRecord>& trace) {
-  const fs::path temporary = fs::path(kGolden).concat(".new");
-  {
-    std::ofstream out(temporary);
-    for (const TraceRecord& r : trace) out << golden_line(r) << '\n';
-    out.close();
-    ASSERT_TRUE(out) << "cannot write " << temporary;
-  }
-  fs::rename(temporary, kGolden);
-}
 
 bool UpdateAsked() {
   const char* update = std::getenv("VARNOK_UPDATE_GOLDEN");
@@ -60,26 +32,11 @@ TEST(FullShow, EverySceneInOrderThenTheClosingLineAndTheSameTraceAgain) {
 }
 
 TEST(FullShow, MatchesTheGoldenFrameForFrame) {
-  const auto& trace = full_show().trace;
   if (UpdateAsked()) {
     ASSERT_EQ(full_show().status, 0) << full_show().err;
-    WriteGolden(trace);
+    testing_support::write_golden(full_show().trace);
   }
-  const std::vector<std::string> golden = ReadGolden();
-  ASSERT_FALSE(golden.empty()) << "tests/golden/full_show.txt missing: run scripts/update-golden";
-  for (std::size_t k = 0; k < std::min(golden.size(), trace.size()); ++k) {
-    const std::string now = golden_line(trace[k]);
-    if (now != golden[k]) {
-      std::istringstream fields(golden[k]);
-      std::string frame, golden_scene;
-      fields >> frame >> golden_scene;
-      FAIL() << "frame " << k << " of " << trace[k].scene << " (golden: " << golden_scene << ") differs\n  golden: "
-             << golden[k] << "\n  now:    " << now << "\nIf the change is meant, run scripts/update-golden.";
-    }
-  }
-  EXPECT_EQ(trace.size(), golden.size()) << "the show now has " << trace.size() << " frames, the golden "
-                                          << golden.size() << "; the first "
-                                          << std::min(golden.size(), trace.size()) << " agree";
+  testing_support::expect_golden(full_show().trace);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 fs::path make_temp_dir() {
   std::string templ = (fs::temp_directory_path() / "varnok-test-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   return templ;
 }
+
+namespace {
 
 // The value after "key": in a one-line JSON record.
 std::string field(const std::string& line, const std::string& key) {
@@ -53,9 +53,11 @@ std::vector<int> int_list(const std::string& bracketed) {
   return v;
 }
 
-std::vector<TraceRecord> parse_trace(const std::string& text) {
+}  // namespace
+
+std::vector<TraceRecord> read_trace(const std::string& path) {
   std::vector<TraceRecord> trace;
-  std::istringstream in(text);
+  std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     TraceRecord r;
@@ -75,14 +77,8 @@ std::vector<TraceRecord> parse_trace(const std::string& text) {
   return trace;
 }
 
-}  // namespace
-
-std::string golden_line(const TraceRecord& r) {
-  return std::to_string(r.frame) + " " + r.scene + " " + r.screen + " " + r.palette;
-}
-
 void PrintTo(const TraceRecord& r, std::ostream* os) {
-  *os << golden_line(r) << " " << std::to_string(r.ms) << " " << r.mode << " " << r.cursor_col << "," << r.cursor_row;
+  *os << r.frame << " " << r.scene << " " << r.screen << " " << r.palette << " " << std::to_string(r.ms) << " " << r.mode << " " << r.cursor_col << "," << r.cursor_row;
 }
 
 std::string DumpedFrame::text_row(int row) const {
@@ -164,7 +160,7 @@ CaptureResult run_capture(const std::vector<std::string>& args, const std::strin
   all.insert(all.end(), {"--trace", (dir / "trace.jsonl").string()});
   if (!frames.empty()) all.insert(all.end(), {"--dump", (dir / "dump").string(), "--frames", frames});
   CaptureResult result = run_program(VARNOK_CAPTURE, all);
-  result.trace = parse_trace(read_file(dir / "trace.jsonl"));
+  result.trace = read_trace(dir / "trace.jsonl");
   if (!frames.empty() && fs::is_directory(dir / "dump")) {
     for (const auto& entry : fs::directory_iterator(dir / "dump")) {
       if (entry.path().extension() != ".json") continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -23,9 +24,7 @@ struct TraceRecord {
   bool operator==(const TraceRecord&) const = default;
 };
 
-// A line of the golden: "frame scene screen palette".
-std::string golden_line(const TraceRecord& r);
-// The golden's line, then "ms mode col,row".
+// "frame scene screen palette ms mode col,row".
 void PrintTo(const TraceRecord& r, std::ostream* os);
 
 struct DumpedFrame {
@@ -58,6 +57,12 @@ struct CaptureResult {
   // A dumped frame; fails the test, and gives a black frame, if it was not asked for.
   const DumpedFrame& dumped(std::uint64_t frame) const;
 };
+
+// A new empty folder under the system's temporary one, for the caller to remove.
+std::filesystem::path make_temp_dir();
+
+// The records of a trace file.
+std::vector<TraceRecord> read_trace(const std::string& path);
 
 // Runs the capture tool with args, a trace always, and a dump of `frames` (the --frames syntax) when not empty.
 CaptureResult run_capture(const std::vector<std::string>& args, const std::string& frames = "");

@@ -37,13 +37,15 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-bool on_path(const std::string& program) {
+std::string path_of(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path ? path : "");
   for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  return false;
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return fs::path(dir) / program;
+  return "";
 }
+
+bool on_path(const std::string& program) { return !path_of(program).empty(); }
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir)
     : out_(dir / "stdout"), err_(dir / "stderr") {

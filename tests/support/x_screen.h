@@ -11,6 +11,8 @@
 namespace testing_support {
 
 std::string read_file(const std::filesystem::path& p);
+// Where PATH finds a program; empty when it does not.
+std::string path_of(const std::string& program);
 bool on_path(const std::string& program);
 
 // A program with its own environment, its output going to files in a folder. SIGINT and SIGTERM

@@ -40,6 +40,7 @@ struct Case {
   Limit limit{};
   int signal = 0;              // sent once the first progress line is on the terminal
   const char* path = nullptr;  // PATH for the run, relative to the case's folder
+  bool stdout_on_terminal = false;  // standard output on the same terminal as standard error
 };
 
 // Every case starts in a folder of its own holding these.
@@ -110,7 +111,7 @@ struct Outcome {
 };
 
 // Runs the capture tool in dir. With a signal, standard error is a terminal whose first
-// progress line tells the moment to send it.
+// progress line tells the moment to send it; what the terminal showed is the outcome's err.
 Outcome run_in(const fs::path& dir, const Case& c) {
   std::vector<std::string> strings{VARNOK_CAPTURE};
   strings.insert(strings.end(), c.args.begin(), c.args.end());
@@ -119,7 +120,8 @@ Outcome run_in(const fs::path& dir, const Case& c) {
   argv.push_back(nullptr);
   int terminal = -1;
   std::string terminal_name;
-  if (c.signal) {
+  const bool on_terminal = c.signal || c.stdout_on_terminal;
+  if (on_terminal) {
     terminal = posix_openpt(O_RDWR | O_NOCTTY);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return {};
     terminal_name = ptsname(terminal);
@@ -130,8 +132,8 @@ Outcome run_in(const fs::path& dir, const Case& c) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    if (!std::freopen(out.c_str(), "w", stdout)) _exit(127);
-    if (!std::freopen(c.signal ? terminal_name.c_str() : err.c_str(), "w", stderr)) _exit(127);
+    if (!std::freopen(c.stdout_on_terminal ? terminal_name.c_str() : out.c_str(), "w", stdout)) _exit(127);
+    if (!std::freopen(on_terminal ? terminal_name.c_str() : err.c_str(), "w", stderr)) _exit(127);
     if (c.limit.resource >= 0) {
       const rlimit limit{c.limit.bytes, c.limit.bytes};
       setrlimit(c.limit.resource, &limit);
@@ -144,7 +146,7 @@ Outcome run_in(const fs::path& dir, const Case& c) {
     _exit(127);
   }
   Outcome run;
-  if (c.signal) {
+  if (on_terminal) {
     std::string seen;
     bool sent = false;
     char buf[4096];
@@ -155,20 +157,20 @@ Outcome run_in(const fs::path& dir, const Case& c) {
       const ssize_t n = read(terminal, buf, sizeof buf);
       if (n <= 0) break;
       seen.append(buf, static_cast<std::size_t>(n));
-      if (!sent && seen.find("frame ") != std::string::npos) {
+      if (c.signal && !sent && seen.find("frame ") != std::string::npos) {
         kill(pid, c.signal);
         sent = true;
       }
     }
     close(terminal);
     run.err = seen;
-    if (!sent) ADD_FAILURE() << c.name << ": no progress line came: " << seen;
+    if (c.signal && !sent) ADD_FAILURE() << c.name << ": no progress line came: " << seen;
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   run.out = read_file(out);
-  if (!c.signal) run.err = read_file(err);
+  if (!on_terminal) run.err = read_file(err);
   fs::remove(out);
   fs::remove(err);
   return run;
@@ -318,6 +320,26 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureOutputs, ::testing::ValuesIn(kCases), case_name);
+
+TEST(CaptureOutputsTest, ProgressNeverMixesIntoATraceOnTheSameTerminal) {
+  std::string templ = (fs::temp_directory_path() / "varnok-progress-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(templ.data()));
+  const fs::path dir = templ;
+  // Long enough for the progress line to be drawn: the same run with its trace in a file shows it.
+  Case to_file{"trace to a file", {"--trace", "t.jsonl", "--png", "p", "--frames", "0-400"}, 0, {}};
+  to_file.stdout_on_terminal = true;
+  const Outcome shown = run_in(dir, to_file);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.err.find("frame "), std::string::npos) << shown.err;
+  fs::remove_all(dir / "p");
+  Case to_terminal{"trace to the terminal", {"--trace", "-", "--png", "p", "--frames", "0-400"}, 0, {}};
+  to_terminal.stdout_on_terminal = true;
+  const Outcome traced = run_in(dir, to_terminal);
+  EXPECT_EQ(traced.status, 0);
+  EXPECT_NE(traced.err.find("{\"frame\":0,"), std::string::npos);
+  EXPECT_EQ(traced.err.find("frame "), std::string::npos) << "a progress line among the records";
+  fs::remove_all(dir);
+}
 
 TEST(CaptureOutputsTest, ContactSheetGoesToStandardOutput) {
   const auto run = testing_support::run_program(VARNOK_CAPTURE, {"--contact-sheet", "-", "--frames", "0-10"});

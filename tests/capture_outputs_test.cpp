@@ -230,6 +230,7 @@ const Case kCases[] = {
     {"sheet inside the png folder", {"--png", "p", "--contact-sheet", "p/s.png"}, 2, {{"p", After::absent}}},
     {"trace inside the dump folder", {"--dump", "d", "--trace", "./d/x/../t.jsonl"}, 2, {{"d", After::absent}}},
     {"two outputs on standard output", {"--trace", "-", "--contact-sheet", "-"}, 2, {}},
+    {"a sheet and the console on standard output", {"--console", "--contact-sheet", "-"}, 2, {}},
     {"a contact sheet is a png", {"--contact-sheet", "s.jpg"}, 2, {{"s.jpg", After::absent}}},
     {"ffmpeg's file: prefix is a name", {"--video", "file:f.mkv", "--frames", "0-2", "--size", "64x48"}, 0,
      {{"file:f.mkv", After::complete}, {"f.mkv", After::absent}}},

@@ -61,8 +61,6 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
   }
 }
 
-}  // namespace
-
 // A whole-number option; every one is read the same way, and its error says what it takes.
 template <typename T>
 CLI::Option* add_whole(CLI::App& app, const std::string& name, T& value, std::uint64_t min, std::uint64_t max,
@@ -78,6 +76,8 @@ CLI::Option* add_whole(CLI::App& app, const std::string& name, T& value, std::ui
           description)
       ->type_name("N");
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
     settings.video = video;
   }
   if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadOption, error);
+  if (console && settings.contact_sheet_path == "-")
+    return fail(kBadOption, "--console and --contact-sheet - would both write standard output");
 
   pc::RunOptions run_options;
   run_options.failing_allocation = fail_alloc;

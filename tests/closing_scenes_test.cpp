@@ -1,7 +1,6 @@
 // The plasma, the closing scene and the switch-off. A frame shows the screen and palette of the
 // moment its retrace came: what a loop does after a wait belongs to the next frame.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -33,13 +32,6 @@ const DumpedFrame& Dumped(std::uint64_t frame) {
   const std::string list = testing_support::frame_list({Last(), Plasma(0), Plasma(32), Closing(5, 0), Closing(51, 1),
                                                         Closing(52, 0), Closing(351, 0), SwitchOff(1), SwitchOff(8)});
   return testing_support::cached_capture({}, list).dumped(frame);
-}
-
-std::string Crc(std::size_t size, int value) {
-  const std::vector<Bytef> bytes(size, static_cast<Bytef>(value));
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08lx", crc32(0, bytes.data(), bytes.size()));
-  return hex;
 }
 
 // The plasma played alone with a key already waiting: the table is built, one frame drawn.
@@ -96,7 +88,7 @@ TEST(PlasmaDuVo, FadesInFromWhiteAndOutToBlack) {
   EXPECT_EQ(in.colour(96), (Rgb{1, 8, 58}));
   EXPECT_EQ(in.colour(224), (Rgb{58, 51, 1}));
   const auto frames = full_show().scene("PlasmaDuVo");
-  const std::string black = Crc(768, 0);
+  const std::string black = testing_support::filled_crc(768, 0);
   // No plasma component is above 60: the 30th step towards black, made in frame 498, is the last one seen.
   EXPECT_NE(frames[1 + 498].palette, black);
   for (std::size_t k = 1 + 499; k < frames.size(); ++k) EXPECT_EQ(frames[k].palette, black) << k;
@@ -104,7 +96,7 @@ TEST(PlasmaDuVo, FadesInFromWhiteAndOutToBlack) {
 
 TEST(Fin, BlackUpToFrame50ThenTheFirstLineInItsGlow) {
   const auto& trace = full_show().trace;
-  const std::string black = Crc(64000, 0);
+  const std::string black = testing_support::filled_crc(64000, 0);
   for (std::uint64_t f = full_show().first_frame("Fin"); f <= Closing(51, 1); ++f)
     EXPECT_EQ(trace[f].screen, black) << f;
   EXPECT_EQ(Dumped(Closing(5, 0)).colour(63), (Rgb{63, 63, 63}));
@@ -112,7 +104,7 @@ TEST(Fin, BlackUpToFrame50ThenTheFirstLineInItsGlow) {
   const DumpedFrame& text = Dumped(Closing(52, 0));
   const int letters = text.count(67);
   EXPECT_GT(letters, 0);
-  EXPECT_EQ(text.count(67, 70, 50, 70 + 10 * 8 + 2, 50 + 10), letters) << "only \"No time...\"";
+  EXPECT_EQ(text.count(67, testing_support::text_box(70, 50, 10)), letters) << "only \"No time...\"";
 }
 
 TEST(Fin, GlowSpinsAwayIntoWhite) {
@@ -120,7 +112,7 @@ TEST(Fin, GlowSpinsAwayIntoWhite) {
   EXPECT_EQ(dissolve.count(67), 0) << "the blur has taken the letters";
   EXPECT_LT(dissolve.count(0), 64000) << "the glow is there";
   const auto& trace = full_show().trace;
-  const std::string white = Crc(768, 63);
+  const std::string white = testing_support::filled_crc(768, 63);
   EXPECT_EQ(trace[Closing(351, 1)].palette, white) << "the flash";
   EXPECT_NE(trace[Closing(382, 1)].palette, white);
   EXPECT_EQ(trace[Closing(383, 0)].palette, white);

@@ -22,16 +22,12 @@ using testing_support::DumpedFrame;
 using testing_support::full_show;
 
 // Colour `colour` anywhere in the box.
-bool Lit(const std::vector<std::uint8_t>& screen, int colour, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (screen[y * 320 + x] == colour) return true;
-  return false;
+bool Lit(const std::vector<std::uint8_t>& screen, int colour, testing_support::Box box = {}) {
+  return !testing_support::in_colour(screen, colour, box).empty();
 }
 
-// A shaking text's cell box: its place plus the 0 to 2 pixels of jitter.
 bool TextLit(const std::vector<std::uint8_t>& screen, int colour, int x, int y, std::size_t chars) {
-  return Lit(screen, colour, x, y, x + 8 * static_cast<int>(chars) + 2, y + 10);
+  return Lit(screen, colour, testing_support::text_box(x, y, static_cast<int>(chars)));
 }
 
 // --- Diamante, inside the show: its blue is the one the tunnel left in colour 250.
@@ -63,8 +59,8 @@ const DumpedFrame& DiamanteFrame(std::uint64_t frame) {
 
 TEST(Diamante, CreditLinesComeOneAfterAnotherAndStay) {
   const auto& first = DiamanteFrame(DiamantePicture(0)).bytes;
-  EXPECT_TRUE(Lit(first, 63, 0, 0, 320, 200)) << "the diamond";
-  EXPECT_FALSE(Lit(first, 250, 0, 0, 320, 200)) << "frame 0 shows the diamond alone";
+  EXPECT_TRUE(Lit(first, 63)) << "the diamond";
+  EXPECT_FALSE(Lit(first, 250)) << "frame 0 shows the diamond alone";
   for (const Credito& c : kCreditos) {
     EXPECT_FALSE(TextLit(DiamanteFrame(DiamantePicture(c.after)).bytes, 250, c.x, c.y, c.text.size())) << c.text;
     EXPECT_TRUE(TextLit(DiamanteFrame(DiamantePicture(c.after + 1)).bytes, 250, c.x, c.y, c.text.size())) << c.text;
@@ -100,10 +96,6 @@ struct SceneHost : pc::Host {
   }
 };
 
-bool AllComponents(const std::array<std::uint8_t, 768>& dac, int value) {
-  return std::all_of(dac.begin(), dac.end(), [value](int c) { return c == value; });
-}
-
 class DiamondScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -136,8 +128,8 @@ TEST_F(DiamondScene, RotaSinusDiamondIsTheCentrePixelUntilFrame101) {
   // Frame k shows at retrace k + 1, two later from frame 1 on for the flash of frame 1.
   for (int shown = 1; shown <= 101 + 3; ++shown) EXPECT_EQ(host.screens[shown], title) << "retrace " << shown;
   EXPECT_NE(host.screens[102 + 3], title) << "frame 102 has a scale of 1";
-  EXPECT_FALSE(AllComponents(host.dacs[1], 63));
-  EXPECT_TRUE(AllComponents(host.dacs[2], 63)) << "the flash of frame 1";
+  EXPECT_FALSE(testing_support::all_components(host.dacs[1], 63));
+  EXPECT_TRUE(testing_support::all_components(host.dacs[2], 63)) << "the flash of frame 1";
   EXPECT_EQ(Lentex, 200);
   EXPECT_EQ(Lentey, 200);
 }
@@ -146,7 +138,7 @@ TEST_F(DiamondScene, RotaSinusEndsWhiteWithTheScaleBackTo200) {
   RotaSinus();
   ASSERT_EQ(host.scale.size(), testing_support::scene_length("RotaSinus").full);
   EXPECT_EQ(*std::max_element(host.scale.begin(), host.scale.end()), 250);
-  EXPECT_TRUE(AllComponents(host.dacs.back(), 63));
+  EXPECT_TRUE(testing_support::all_components(host.dacs.back(), 63));
   EXPECT_EQ(Lentex, 200);
   EXPECT_EQ(Lentey, 200);
 
@@ -154,7 +146,7 @@ TEST_F(DiamondScene, RotaSinusEndsWhiteWithTheScaleBackTo200) {
   pc::press_key_at(0);
   RotaSinus();
   EXPECT_TRUE(host.scale.empty());
-  EXPECT_TRUE(AllComponents(pc::machine().dac, 63)) << "the set-up still turns the display white";
+  EXPECT_TRUE(testing_support::all_components(pc::machine().dac, 63)) << "the set-up still turns the display white";
   EXPECT_EQ(Lentex, 200);
   EXPECT_EQ(Lentey, 200);
 }
@@ -183,8 +175,8 @@ TEST_F(DiamondScene, RespectsScaleJumpsWithEachFlashAndShrinksToAMirroredDot) {
   EXPECT_EQ(host.scale, expected);
   EXPECT_EQ(Lentex, -1);
   EXPECT_EQ(Lentey, -1);
-  EXPECT_TRUE(AllComponents(host.dacs[2], 63)) << "frame 0 is shown white: it has no fade step";
-  EXPECT_FALSE(AllComponents(host.dacs[3], 63));
+  EXPECT_TRUE(testing_support::all_components(host.dacs[2], 63)) << "frame 0 is shown white: it has no fade step";
+  EXPECT_FALSE(testing_support::all_components(host.dacs[3], 63));
   const auto& dac = pc::machine().dac;
   EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](int c) { return c <= 1; })) << "31 steps towards black";
 }
@@ -210,7 +202,7 @@ TEST_F(DiamondScene, RespectsWithAKeyWaitingOnlySetsUp) {
   Respects();
   ASSERT_EQ(host.scale.size(), testing_support::scene_length("Respects").with_key) << "the set-up's retrace";
   EXPECT_TRUE(std::all_of(VideoX, VideoX + 64000, [](int c) { return c == 0; }));
-  EXPECT_TRUE(AllComponents(pc::machine().dac, 63));
+  EXPECT_TRUE(testing_support::all_components(pc::machine().dac, 63));
   EXPECT_EQ(Lentex, 250);
   EXPECT_EQ(Lentey, 250);
 }

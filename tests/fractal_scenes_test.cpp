@@ -1,7 +1,6 @@
 // The three fractal scenes as the show plays them. A frame shows the screen and palette of the
 // moment its retrace came: what a loop does after a wait belongs to the next frame.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@ namespace {
 
 using testing_support::DumpedFrame;
 using testing_support::full_show;
+using testing_support::text_box;
 using Rgb = std::vector<int>;
 
 // The palette rotation's loop starts after a fade of 126 retraces and a flash of two; each of its
@@ -25,13 +25,6 @@ const DumpedFrame& Dumped(std::uint64_t frame) {
       {RotationFadeIn(126), Rotation(0, 0), Rotation(10, 0), Rotation(10, 1), Rotation(11, 0), Rotation(249, 1),
        Rotation(250, 0), Razed(10), Razed(11), Razed(31), Razed(80), Razed(81), Razed(112)});
   return testing_support::cached_capture({}, list).dumped(frame);
-}
-
-std::string PaletteCrc(int value) {
-  const std::vector<Bytef> dac(768, static_cast<Bytef>(value));
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08lx", crc32(0, dac.data(), dac.size()));
-  return hex;
 }
 
 TEST(FractalRPal, RotationPaletteAndItsTurns) {
@@ -52,7 +45,7 @@ TEST(FractalRPal, CaptionFromTheTwelfthFrameOnTheScreenOnly) {
   const DumpedFrame& first = Dumped(Rotation(11, 0));
   const int caption = first.count(255);
   EXPECT_GT(caption, 0);
-  EXPECT_EQ(first.count(255, 3, 3, 3 + 28 * 8 + 2, 3 + 10), caption) << "all inside the jittered box";
+  EXPECT_EQ(first.count(255, text_box(3, 3, 28)), caption) << "all inside the jittered box";
   // The screen after the loop is the buffer's last copy: the image as it came in, caption-free.
   const DumpedFrame& after = Dumped(Rotation(250, 0));
   EXPECT_EQ(after.count(255), 0);
@@ -60,8 +53,8 @@ TEST(FractalRPal, CaptionFromTheTwelfthFrameOnTheScreenOnly) {
 }
 
 TEST(FractalRazed, CaptionsAndTheTwoFadesFromWhite) {
-  const int box1[] = {20, 30, 20 + 17 * 8 + 2, 30 + 10}, box2[] = {20, 170, 20 + 14 * 8 + 2, 170 + 10};
-  auto in = [](const DumpedFrame& f, const int* b) { return f.count(250, b[0], b[1], b[2], b[3]); };
+  const auto box1 = text_box(20, 30, 17), box2 = text_box(20, 170, 14);
+  auto in = [](const DumpedFrame& f, testing_support::Box b) { return f.count(250, b); };
   EXPECT_EQ(in(Dumped(Razed(10)), box1), 0);
   EXPECT_GT(in(Dumped(Razed(11)), box1), 0);
   EXPECT_EQ(in(Dumped(Razed(80)), box2), 0);
@@ -104,7 +97,7 @@ TEST(FractalTirel, FlashesWhereTheCountingPutsThem) {
 
   const auto frames = full_show().scene("FractalTirel");
   ASSERT_EQ(frames.size(), at);
-  const std::string white = PaletteCrc(63);
+  const std::string white = testing_support::filled_crc(768, 63);
   std::vector<std::size_t> flashes;
   for (std::size_t k = 0; k < frames.size(); ++k)
     if (frames[k].palette == white) flashes.push_back(k);

@@ -23,14 +23,7 @@ std::vector<TraceRecord> InMode(const std::vector<TraceRecord>& frames, int mode
   return out;
 }
 
-// The lit pixels of a frame as (x, y).
-std::vector<std::pair<int, int>> Lit(const DumpedFrame& f) {
-  std::vector<std::pair<int, int>> lit;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      if (f.pixel(x, y) != 0) lit.emplace_back(x, y);
-  return lit;
-}
+testing_support::Pixels Lit(const DumpedFrame& f) { return testing_support::lit(f.bytes); }
 
 class LaConaTest : public ::testing::Test {
  protected:
@@ -56,7 +49,7 @@ TEST_F(LaConaTest, DotBobsAloneUntilTheGreetingOfFrame501) {
   for (const Case c : {Case{0, 140}, Case{1, 139}, Case{2, 139}}) {
     const auto lit = Lit(Loop(c.v));
     ASSERT_EQ(lit.size(), 1u) << c.v;
-    EXPECT_EQ(lit[0], std::make_pair(160, c.row)) << c.v;
+    EXPECT_EQ(*lit.begin(), std::make_pair(160, c.row)) << c.v;
     EXPECT_EQ(Loop(c.v).pixel(160, c.row), 15) << c.v;
   }
   EXPECT_EQ(Lit(Loop(500)).size(), 1u) << "no text up to frame 500";
@@ -86,15 +79,7 @@ TEST_F(LaConaTest, FakeEndingTextsAndPauses) {
 
   const auto text = InMode(full_show().scene("LaCona"), 3);
   const double start = text.front().ms - kFrameMs;  // the mode set follows a retrace
-  std::vector<double> changes;
-  for (std::size_t k = 1; k < text.size(); ++k)
-    if (text[k].screen != text[k - 1].screen) changes.push_back(text[k].ms);
-  ASSERT_EQ(changes.size(), 2u);
-  for (int k = 0; k < 2; ++k) {
-    const double at = start + (k == 0 ? 2000.0 : 3500.0);
-    EXPECT_GT(changes[k], at);
-    EXPECT_LE(changes[k], at + kFrameMs + 0.001);
-  }
+  testing_support::expect_shown_after(testing_support::change_times(text), {start + 2000.0, start + 3500.0});
   EXPECT_EQ(text.back().cursor_row, 7);
   EXPECT_EQ(text.back().cursor_col, 43);
 }

@@ -45,8 +45,7 @@ class PlayerStorm : public ::testing::TestWithParam<Storm> {
   static void TearDownTestSuite() { screen_.stop(); }
 
   void SetUp() override {
-    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
-      GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (const std::string missing = screen_.missing_tools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
     ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
     run_dir_ = Dir() / GetParam().name;
     fs::create_directories(run_dir_);

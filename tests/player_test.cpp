@@ -49,7 +49,7 @@ class PlayerTest : public ::testing::Test {
   static void TearDownTestSuite() { screen_.stop(); }
 
   void SetUp() override {
-    if (!testing_support::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (const std::string missing = screen_.missing_tools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
     ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
     run_dir_ = fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid())) /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -15,34 +15,14 @@ using testing_support::run_capture;
 using testing_support::scene_length;
 using testing_support::TraceRecord;
 
+using testing_support::all_components;
+using testing_support::change_times;
+using testing_support::expect_shown_after;
 using testing_support::kFrameMs;
 
 std::string Row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
 std::string Bullets(int n) { return std::string(n, '\xFE'); }
-
-// The times of the frames whose text cells differ from the frame before, within one scene.
-std::vector<double> ChangeTimes(const std::vector<TraceRecord>& frames) {
-  std::vector<double> times;
-  for (std::size_t k = 1; k < frames.size(); ++k)
-    if (frames[k].screen != frames[k - 1].screen) times.push_back(frames[k].ms);
-  return times;
-}
-
-// A text printed at emulated time `at` first shows in the frame of the next retrace after it.
-void ExpectShownAfter(const std::vector<double>& changes, const std::vector<double>& at) {
-  ASSERT_EQ(changes.size(), at.size());
-  for (std::size_t k = 0; k < at.size(); ++k) {
-    EXPECT_GT(changes[k], at[k]) << "change " << k;
-    EXPECT_LE(changes[k], at[k] + kFrameMs + 0.001) << "change " << k;
-  }
-}
-
-bool AllComponents(const DumpedFrame& f, int value) {
-  for (int v : f.dac)
-    if (v != value) return false;
-  return f.dac.size() == 768;
-}
 
 // A top or bottom row of the logo's frame, column 80 blank.
 std::string FrameLine(char left, char right) {
@@ -130,20 +110,20 @@ TEST_F(TextScenes, BulletsAppearOneBy250Ms) {
   for (int k = 1; k <= 30; ++k) at.push_back(250.0 * k);  // 14 + 1 + 14 bullets, then the Ready text
   at.push_back(7500.0 + 1500.0);                          // "Ok... "
   at.push_back(9000.0 + 1000.0);                          // "Are you ready?"
-  ExpectShownAfter(ChangeTimes(full_show().scene("Presentacion")), at);
+  expect_shown_after(change_times(full_show().scene("Presentacion")), at);
 }
 
 TEST_F(TextScenes, LogoFadesInCompleteFlashesWhiteAndReturnsToThePalette) {
   const DumpedFrame& before = dumps->dumped(0);
   const DumpedFrame& drawn = dumps->dumped(logo);
   ExpectLogoLayout(drawn);
-  EXPECT_TRUE(AllComponents(drawn, 0)) << "drawn unseen";
+  EXPECT_TRUE(all_components(drawn.dac, 0)) << "drawn unseen";
   // Two retraces a step: the first step shows from the third frame.
-  EXPECT_TRUE(AllComponents(dumps->dumped(logo + 1), 0));
+  EXPECT_TRUE(all_components(dumps->dumped(logo + 1).dac, 0));
   EXPECT_EQ(dumps->dumped(logo + 2).dac[7 * 3], 1) << "entry 7 on its way to 42";
   EXPECT_EQ(dumps->dumped(logo + 125).bytes, drawn.bytes);
   EXPECT_NE(dumps->dumped(logo + 125).dac, before.dac) << "62 steps";
-  for (std::uint64_t f : {logo + 126, logo + 127}) EXPECT_TRUE(AllComponents(dumps->dumped(f), 63)) << f;
+  for (std::uint64_t f : {logo + 126, logo + 127}) EXPECT_TRUE(all_components(dumps->dumped(f).dac, 63)) << f;
   EXPECT_NE(dumps->dumped(logo + 189).dac, before.dac) << "31 passes back";
   EXPECT_EQ(dumps->dumped(logo + 190).dac, before.dac) << "the palette shown before the fade out";
   EXPECT_EQ(dumps->dumped(logo + 190).bytes, drawn.bytes);
@@ -151,11 +131,11 @@ TEST_F(TextScenes, LogoFadesInCompleteFlashesWhiteAndReturnsToThePalette) {
 
 TEST_F(TextScenes, LogoHoldsThenScrollsOut25Lines) {
   const auto frames = full_show().scene("LogoAscii");
-  const auto changes = ChangeTimes(frames);
+  const auto changes = change_times(frames);
   const double hold_end = frames.front().ms - kFrameMs + 190 * kFrameMs + 4000.0;
   std::vector<double> at;
   for (int k = 0; k < 25; ++k) at.push_back(hold_end + 50.0 * k);
-  ExpectShownAfter(changes, at);
+  expect_shown_after(changes, at);
 
   const DumpedFrame& drawn = dumps->dumped(logo);
   const DumpedFrame& one = dumps->dumped(scroll_start);
@@ -220,7 +200,7 @@ TEST_F(TextScenes, FakeCrashScreenAndItsPauses) {
   // The default text palette, whatever the diamond left.
   EXPECT_EQ(frames.front().palette, full_show().trace.front().palette);
   const double start = frames.front().ms - kFrameMs;
-  ExpectShownAfter(ChangeTimes(frames), {start + 1900, start + 2400, start + 2900, start + 3400});
+  expect_shown_after(change_times(frames), {start + 1900, start + 2400, start + 2900, start + 3400});
 }
 
 TEST(TextScreens, StayInTextModeAndTheOpeningEndsOnTheSwitchToGraphics) {

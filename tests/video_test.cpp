@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <fstream>
-#include <sstream>
 
 #include "apps/varnok64k-capture/contact_sheet.h"
 #include "apps/varnok64k-capture/frame_rate.h"
@@ -22,11 +20,7 @@ using testing_support::run_program;
 // A directory of its own for each test, removed afterwards.
 class VideoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "varnok-video-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(templ.data()));
-    dir_ = templ;
-  }
+  void SetUp() override { dir_ = testing_support::make_temp_dir(); }
   void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<std::string> files() const {
@@ -39,13 +33,6 @@ class VideoTest : public ::testing::Test {
 
   fs::path dir_;
 };
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // "key=value" of ffprobe's flat output.
 std::string probe(const std::string& file, const std::string& key) {
@@ -180,13 +167,9 @@ TEST_F(VideoTest, ContactSheetIsOnePngWithATileForEveryScene) {
   ASSERT_EQ(run.status, 0) << run.err;
   // The scenes in the selection, the driver's own frames aside.
   std::vector<std::string> scenes;
-  std::istringstream trace(read_file(path("trace")));
-  std::string line;
-  for (int n = 0; std::getline(trace, line) && n <= 1200; ++n) {
-    const std::size_t at = line.find("\"scene\":\"") + 9;
-    const std::string scene = line.substr(at, line.find('"', at) - at);
-    if (scene != "main" && std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) scenes.push_back(scene);
-  }
+  for (const auto& r : testing_support::read_trace(path("trace")))
+    if (r.frame <= 1200 && r.scene != "main" && std::find(scenes.begin(), scenes.end(), r.scene) == scenes.end())
+      scenes.push_back(r.scene);
   ASSERT_FALSE(scenes.empty());
   const Picture sheet = read_png(path("sheet.png"));
   const display::Rect size = capture::contact_sheet_size(static_cast<int>(scenes.size()));

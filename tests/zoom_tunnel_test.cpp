@@ -20,7 +20,8 @@ namespace {
 
 using testing_support::DumpedFrame;
 using testing_support::full_show;
-using Pixels = std::set<std::pair<int, int>>;
+using testing_support::all_components;
+using testing_support::Pixels;
 
 // Frame numbers from the scenes' first frames; the tunnel's set-up waits one retrace.
 std::uint64_t Zoom(int k) { return full_show().first_frame("ZoomVarnok") + k; }
@@ -36,12 +37,8 @@ const DumpedFrame& Dumped(std::uint64_t frame) {
   return testing_support::cached_capture({}, testing_support::frame_list(frames)).dumped(frame);
 }
 
-Pixels InColour(const DumpedFrame& f, int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) {
-  Pixels lit;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (f.pixel(x, y) == colour) lit.emplace(x, y);
-  return lit;
+Pixels InColour(const DumpedFrame& f, int colour, testing_support::Box box = {}) {
+  return testing_support::in_colour(f.bytes, colour, box);
 }
 
 bool ShowsBlack(const DumpedFrame& f) {
@@ -50,21 +47,14 @@ bool ShowsBlack(const DumpedFrame& f) {
   return true;
 }
 
-bool AllComponents(const DumpedFrame& f, int value) {
-  for (int c : f.dac)
-    if (c != value) return false;
-  return true;
-}
-
-// A shaking text's cell box: its place plus the 0 to 2 pixels of jitter.
 Pixels TextPixels(const DumpedFrame& f, int colour, int x, int y, int chars) {
-  return InColour(f, colour, x, y, x + 8 * chars + 2, y + 10);
+  return InColour(f, colour, testing_support::text_box(x, y, chars));
 }
 
 TEST(ZoomVarnok, OpensBlackAndFlashesWhiteAtFrame100) {
   EXPECT_TRUE(ShowsBlack(Dumped(Zoom(0))));
   EXPECT_TRUE(ShowsBlack(Dumped(Zoom(1)))) << "zoom 0 samples the empty spot under the title";
-  EXPECT_TRUE(AllComponents(Dumped(Zoom(100)), 63));
+  EXPECT_TRUE(all_components(Dumped(Zoom(100)).dac, 63));
 }
 
 TEST(ZoomVarnok, FadesBackToTheGreyRampThenToBlack) {
@@ -72,8 +62,8 @@ TEST(ZoomVarnok, FadesBackToTheGreyRampThenToBlack) {
   EXPECT_EQ(faded.colour(0), (std::vector<int>{1, 1, 1})) << "31 steps from white stop one short of 0";
   for (int k = 1; k < 64; ++k) EXPECT_EQ(faded.colour(k), (std::vector<int>{k, k, k})) << k;
   EXPECT_EQ(faded.colour(64), (std::vector<int>{1, 1, 1}));
-  EXPECT_FALSE(AllComponents(Dumped(Zoom(251)), 0));
-  EXPECT_TRUE(AllComponents(Dumped(Zoom(252)), 0));
+  EXPECT_FALSE(all_components(Dumped(Zoom(251)).dac, 0));
+  EXPECT_TRUE(all_components(Dumped(Zoom(252)).dac, 0));
 }
 
 TEST(ZoomVarnok, TitleLettersStandBlackInTheMiddle) {
@@ -83,7 +73,7 @@ TEST(ZoomVarnok, TitleLettersStandBlackInTheMiddle) {
   for (const auto& [x, y] : letters) {
     EXPECT_TRUE(x >= 85 && x < 215 && y >= 85 && y < 105) << x << "," << y;
   }
-  EXPECT_FALSE(InColour(f, 40, 80, 80, 220, 110).empty()) << "a grey glow round the letters";
+  EXPECT_FALSE(InColour(f, 40, {80, 80, 220, 110}).empty()) << "a grey glow round the letters";
 }
 
 // At each retrace of the title zoom: the canvas and the zoomed view of it about to be shown.
@@ -118,7 +108,7 @@ TEST(ZoomVarnok, ZoomGrowsBy001AndStopsAt1_0099994) {
 
 TEST(PixelTunnel, FadesFromWhiteToItsPaletteAndKeepsIt) {
   EXPECT_TRUE(ShowsBlack(Dumped(Tunnel(0))));
-  EXPECT_TRUE(AllComponents(Dumped(TunnelPalette(0)), 63));
+  EXPECT_TRUE(all_components(Dumped(TunnelPalette(0)).dac, 63));
   for (std::uint64_t frame : {TunnelPalette(32), Tunnel(290)}) {
     const DumpedFrame& f = Dumped(frame);
     for (int k = 0; k < 64; ++k) EXPECT_EQ(f.colour(k), (std::vector<int>{k, k, k})) << k;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,11 +89,26 @@ std::string DumpedFrame::text_row(int row) const {
   return s;
 }
 
-int DumpedFrame::count(int colour, int x0, int y0, int x1, int y1) const {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += pixel(x, y) == colour;
-  return n;
+std::string filled_crc(std::size_t size, int value) {
+  const std::vector<Bytef> bytes(size, static_cast<Bytef>(value));
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08lx", crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+  return hex;
+}
+
+std::vector<double> change_times(const std::vector<TraceRecord>& frames) {
+  std::vector<double> times;
+  for (std::size_t k = 1; k < frames.size(); ++k)
+    if (frames[k].screen != frames[k - 1].screen) times.push_back(frames[k].ms);
+  return times;
+}
+
+void expect_shown_after(const std::vector<double>& changes, const std::vector<double>& at) {
+  ASSERT_EQ(changes.size(), at.size());
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    EXPECT_GT(changes[k], at[k]) << "change " << k;
+    EXPECT_LE(changes[k], at[k] + kFrameMs + 0.001) << "change " << k;
+  }
 }
 
 const DumpedFrame& CaptureResult::dumped(std::uint64_t frame) const {

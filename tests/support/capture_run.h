@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixels.h"
 #include "tests/support/show_facts.h"
 
 namespace testing_support {
@@ -35,8 +36,8 @@ struct DumpedFrame {
   std::uint8_t pixel(int x, int y) const { return bytes[y * 320 + x]; }
   std::uint8_t ch(int col, int row) const { return bytes[((row - 1) * 80 + col - 1) * 2]; }
   std::string text_row(int row) const;  // row from 1, 80 bytes
-  // Pixels of one colour in the box [x0, x1) x [y0, y1).
-  int count(int colour, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 200) const;
+  // Pixels of one colour in the box.
+  int count(int colour, Box box = {}) const { return static_cast<int>(in_colour(bytes, colour, box).size()); }
   // Palette entry as {r, g, b}.
   std::vector<int> colour(int entry) const { return {dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]}; }
 };
@@ -60,6 +61,15 @@ struct CaptureResult {
 
 // A new empty folder under the system's temporary one, for the caller to remove.
 std::filesystem::path make_temp_dir();
+
+// The trace's CRC of `size` bytes that all hold `value`.
+std::string filled_crc(std::size_t size, int value);
+
+// The times of the frames whose screen differs from the frame before.
+std::vector<double> change_times(const std::vector<TraceRecord>& frames);
+
+// Each change made at emulated time at[k] first shows in the frame of the next retrace after it.
+void expect_shown_after(const std::vector<double>& changes, const std::vector<double>& at);
 
 // The records of a trace file.
 std::vector<TraceRecord> read_trace(const std::string& path);

@@ -102,6 +102,13 @@ std::vector<std::string> environment_without_display() {
   return env;
 }
 
+std::string VirtualScreen::missing_tools() {
+  std::string missing;
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!on_path(tool)) missing += (missing.empty() ? "" : " and ") + std::string(tool);
+  return missing;
+}
+
 void VirtualScreen::start(const fs::path& dir) {
   dir_ = dir;
   fs::create_directories(dir_);

@@ -44,6 +44,8 @@ std::vector<std::string> environment_without_display();
 // Xvfb on a free display, for one test suite.
 class VirtualScreen {
  public:
+  // The tools a window test needs that are not installed ("Xvfb", "xdotool"); empty when none.
+  static std::string missing_tools();
   // Leaves display() empty when Xvfb is missing or does not start.
   void start(const std::filesystem::path& dir);
   void stop();

@@ -40,4 +40,22 @@ void BM_RenderText(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderText);
 
+// The video's scaling of one frame: a graphics picture and a text screen to 1440x1080 and 2880x2160.
+void BM_Scale4_3(benchmark::State& state) {
+  display::Image native;
+  native.width = static_cast<int>(state.range(0));
+  native.height = static_cast<int>(state.range(1));
+  native.rgb.resize(static_cast<std::size_t>(native.width) * native.height * 3);
+  for (std::size_t i = 0; i < native.rgb.size(); ++i) native.rgb[i] = static_cast<std::uint8_t>(i * 37 / 7);
+  for (auto _ : state) {
+    display::Image out = display::scale_4_3(native, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
+    benchmark::DoNotOptimize(out.rgb.data());
+  }
+}
+BENCHMARK(BM_Scale4_3)
+    ->Args({320, 200, 1440, 1080})
+    ->Args({720, 400, 1440, 1080})
+    ->Args({320, 200, 2880, 2160})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,8 +1,10 @@
 // Frames turned into pixels: text cells, attribute colours, cursor blink, DAC widening,
 // 4:3 scaling and the console as UTF-8.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -191,6 +193,34 @@ TEST(DisplayTest, ScalingSizes) {
   for (int y = 0; y < 400; y += 7)
     for (int x = 0; x < 640; x += 3) ASSERT_EQ(at(doubled, x, y), at(in, x / 2, y / 2)) << x << "," << y;
   EXPECT_EQ(display::scale_4_3(display::Image{}, 640, 480).width, 0);
+}
+
+// Whole-picture checksums of the scaling, so that a faster version cannot change a byte: noise of
+// every value in both native sizes, up and down, to exact and to uneven multiples.
+TEST(DisplayTest, ScalingGolden) {
+  struct Case {
+    int native_w, native_h, width, height;
+    std::uint32_t crc;
+  };
+  const Case cases[] = {
+      {320, 200, 1440, 1080, 0x888cf57f}, {720, 400, 1440, 1080, 0xbc3d1fa2}, {320, 200, 2880, 2160, 0xe31521db},
+      {720, 400, 2880, 2160, 0x910234a0}, {320, 200, 640, 400, 0x19489cd7},   {320, 200, 641, 481, 0xc785831b},
+      {720, 400, 160, 120, 0xca6e7634},   {320, 200, 7, 5, 0x54677570},       {720, 400, 1024, 768, 0x5b338c50},
+      {320, 200, 8192, 6144, 0x8052cdc4},
+  };
+  for (const Case& c : cases) {
+    display::Image in{c.native_w, c.native_h, std::vector<std::uint8_t>(c.native_w * c.native_h * 3)};
+    std::uint32_t semilla = 5;
+    for (auto& v : in.rgb) {
+      semilla = semilla * 1103515245u + 12345u;
+      v = static_cast<std::uint8_t>(semilla >> 24);
+    }
+    const display::Image out = display::scale_4_3(in, c.width, c.height);
+    ASSERT_EQ(out.rgb.size(), static_cast<std::size_t>(c.width) * c.height * 3);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, out.rgb.data(), static_cast<uInt>(out.rgb.size())));
+    EXPECT_EQ(crc, c.crc) << c.native_w << "x" << c.native_h << " to " << c.width << "x" << c.height << ": crc 0x"
+                          << std::hex << crc;
+  }
 }
 
 TEST(DisplayTest, LetterboxIsTheLargestCentred4By3Area) {

@@ -10,7 +10,7 @@ using Buffer = std::vector<unsigned char>;
 
 int Pos(int x, int y) { return y * 320 + x; }
 
-bool Borde(int i) {
+bool OnTheBorder(int i) {
   const int x = i % 320, y = i / 320;
   return y == 0 || y == 199 || x < 6 || x > 313;
 }
@@ -31,10 +31,10 @@ TEST(MakeBlur, SixtyFoursWrapBothSums) {
 }
 
 TEST(MakeBlur, SingleBrightPixelSmearsDownAndRight) {
-  struct Esperado {
+  struct Expected {
     int x, y, v;
   };
-  const Esperado esperado[] = {
+  const Expected expected[] = {
       {99, 99, 8},   {100, 99, 9},  {101, 99, 9},  {102, 99, 1},                  // row 99
       {98, 100, 1},  {99, 100, 10}, {100, 100, 4}, {101, 100, 2}, {102, 100, 1},  // row 100
       {98, 101, 1},  {99, 101, 2},  {100, 101, 2}, {101, 101, 1},                 // row 101
@@ -43,7 +43,7 @@ TEST(MakeBlur, SingleBrightPixelSmearsDownAndRight) {
   b[Pos(100, 100)] = 64;
   MakeBlur(b.data());
   Buffer w(64000, 0);
-  for (const Esperado& e : esperado) w[Pos(e.x, e.y)] = static_cast<unsigned char>(e.v);
+  for (const Expected& e : expected) w[Pos(e.x, e.y)] = static_cast<unsigned char>(e.v);
   for (int i = 0; i < 64000; ++i) EXPECT_EQ(b[i], w[i]) << "pixel " << i % 320 << "," << i / 320;
 }
 
@@ -58,14 +58,14 @@ TEST(MakeBlur, SideSumOf255Wraps) {
 TEST(MakeBlur, BordersKeepTheirValues) {
   Buffer b(64000);
   for (int i = 0; i < 64000; ++i) b[i] = static_cast<unsigned char>(i * 31 + i / 320);
-  const Buffer antes = b;
+  const Buffer before = b;
   MakeBlur(b.data());
-  int cambiados = 0;
+  int changed = 0;
   for (int i = 0; i < 64000; ++i) {
-    if (Borde(i)) EXPECT_EQ(b[i], antes[i]) << "pixel " << i % 320 << "," << i / 320;
-    else cambiados += b[i] != antes[i];
+    if (OnTheBorder(i)) EXPECT_EQ(b[i], before[i]) << "pixel " << i % 320 << "," << i / 320;
+    else changed += b[i] != before[i];
   }
-  EXPECT_GT(cambiados, 0);
+  EXPECT_GT(changed, 0);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ using testing_support::full_show;
 using Rgb = std::vector<int>;
 
 // After the plasma's set-up retrace, frame k of its loop is shown at its own retrace.
-std::uint64_t Plasma(int vueltas) { return full_show().first_frame("PlasmaDuVo") + 1 + vueltas; }
+std::uint64_t Plasma(int turns) { return full_show().first_frame("PlasmaDuVo") + 1 + turns; }
 // The closing scene's set-up waits once; each frame from 5 waits twice, frame 351 twice more.
-std::uint64_t Closing(int vueltas, int wait) {
-  return full_show().first_frame("Fin") + 1 + 2 * (vueltas - 5) + wait + (vueltas > 351 ? 2 : 0);
+std::uint64_t Closing(int turns, int wait) {
+  return full_show().first_frame("Fin") + 1 + 2 * (turns - 5) + wait + (turns > 351 ? 2 : 0);
 }
 std::uint64_t SwitchOff(int k) { return full_show().first_frame("Apagado") + k; }
 std::uint64_t Last() { return full_show().trace.back().frame; }
@@ -40,17 +40,17 @@ class PlasmaWithKey : public ::testing::Test {
   void SetUp() override {
     testing_support::fresh_pc(host_);
     IniMode(0x13);
-    vaddr1 = uno_.data();
-    vaddr2 = dos_.data();
+    vaddr1 = one_.data();
+    vaddr2 = two_.data();
     for (unsigned char& c : PaletaBlanca) c = 63;
     SetPal(PaletaBlanca);  // as the scene before leaves it
     pc::press_key_at(0);
     PlasmaDuVo();
   }
   void TearDown() override { vaddr1 = vaddr2 = nullptr; }
-  int Entry(int x, int y) const { return uno_[y * 256 + x]; }
+  int Entry(int x, int y) const { return one_[y * 256 + x]; }
   testing_support::RecordingHost host_;
-  std::vector<unsigned char> uno_ = std::vector<unsigned char>(64000, 7), dos_ = std::vector<unsigned char>(64000);
+  std::vector<unsigned char> one_ = std::vector<unsigned char>(64000, 7), two_ = std::vector<unsigned char>(64000);
 };
 
 TEST_F(PlasmaWithKey, TableFillsTheWholeBuffer) {
@@ -60,8 +60,8 @@ TEST_F(PlasmaWithKey, TableFillsTheWholeBuffer) {
   EXPECT_EQ(Entry(95, 48), 105);
   EXPECT_EQ(Entry(49, 95), 133);
   for (int i = 0; i < 64000; ++i) {
-    ASSERT_GE(uno_[i], 72) << i;
-    ASSERT_LE(uno_[i], 180) << i;
+    ASSERT_GE(one_[i], 72) << i;
+    ASSERT_LE(one_[i], 180) << i;
   }
 }
 

@@ -32,12 +32,12 @@ bool TextLit(const std::vector<std::uint8_t>& screen, int colour, int x, int y, 
 
 // --- Diamante, inside the show: its blue is the one the tunnel left in colour 250.
 
-struct Credito {
+struct Credit {
   int after;
   int x, y;
   std::string text;
 };
-const Credito kCreditos[] = {
+const Credit kCredits[] = {
     {0, 10, 10, "Presented at"},
     {50, 4, 30, "Corvantel Esmerin Net I (Morlo's Party)"},
     {150, 20, 150, "Compiled with no protected mode..."},
@@ -53,7 +53,7 @@ std::uint64_t DiamantePalette(int steps) { return full_show().first_frame("Diama
 
 const DumpedFrame& DiamanteFrame(std::uint64_t frame) {
   std::vector<std::uint64_t> frames{DiamantePalette(32), DiamantePicture(428)};
-  for (const Credito& c : kCreditos) frames.insert(frames.end(), {DiamantePicture(c.after), DiamantePicture(c.after + 1)});
+  for (const Credit& c : kCredits) frames.insert(frames.end(), {DiamantePicture(c.after), DiamantePicture(c.after + 1)});
   return testing_support::cached_capture({}, testing_support::frame_list(frames)).dumped(frame);
 }
 
@@ -61,7 +61,7 @@ TEST(Diamante, CreditLinesComeOneAfterAnotherAndStay) {
   const auto& first = DiamanteFrame(DiamantePicture(0)).bytes;
   EXPECT_TRUE(Lit(first, 63)) << "the diamond";
   EXPECT_FALSE(Lit(first, 250)) << "frame 0 shows the diamond alone";
-  for (const Credito& c : kCreditos) {
+  for (const Credit& c : kCredits) {
     EXPECT_FALSE(TextLit(DiamanteFrame(DiamantePicture(c.after)).bytes, 250, c.x, c.y, c.text.size())) << c.text;
     EXPECT_TRUE(TextLit(DiamanteFrame(DiamantePicture(c.after + 1)).bytes, 250, c.x, c.y, c.text.size())) << c.text;
     EXPECT_TRUE(TextLit(DiamanteFrame(DiamantePicture(428)).bytes, 250, c.x, c.y, c.text.size())) << c.text;

@@ -16,9 +16,9 @@ using Rgb = std::vector<int>;
 
 // The palette rotation's loop starts after a fade of 126 retraces and a flash of two; each of its
 // frames waits twice, first inside the rotation.
-std::uint64_t Rotation(int vueltas, int wait) { return full_show().first_frame("FractalRPal") + 128 + 2 * vueltas + wait; }
+std::uint64_t Rotation(int turns, int wait) { return full_show().first_frame("FractalRPal") + 128 + 2 * turns + wait; }
 std::uint64_t RotationFadeIn(int k) { return full_show().first_frame("FractalRPal") + k; }
-std::uint64_t Razed(int vueltas) { return full_show().first_frame("FractalRazed") + vueltas; }
+std::uint64_t Razed(int turns) { return full_show().first_frame("FractalRazed") + turns; }
 
 const DumpedFrame& Dumped(std::uint64_t frame) {
   const std::string list = testing_support::frame_list(

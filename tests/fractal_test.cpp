@@ -20,11 +20,11 @@ class CargaTirelTest : public ::testing::Test {
 TEST_F(CargaTirelTest, NamedPixels) {
   Buffer b(64000, 0);
   CargaTirel(b.data());
-  struct Caso {
+  struct Case {
     int x, y, color;
   };
-  const Caso casos[] = {{5, 100, 0}, {85, 100, 0}, {180, 100, 0}, {319, 0, 6}, {200, 100, 18}, {120, 50, 15}};
-  for (const Caso& c : casos) EXPECT_EQ(b[c.y * 320 + c.x], c.color) << c.x << "," << c.y;
+  const Case cases[] = {{5, 100, 0}, {85, 100, 0}, {180, 100, 0}, {319, 0, 6}, {200, 100, 18}, {120, 50, 15}};
+  for (const Case& c : cases) EXPECT_EQ(b[c.y * 320 + c.x], c.color) << c.x << "," << c.y;
 }
 
 TEST_F(CargaTirelTest, ColoursAreZeroOrMultiplesOfThreeFrom6To60) {
@@ -42,9 +42,9 @@ TEST_F(CargaTirelTest, ColumnsZeroToFourKeepTheirContentAndRepeatsAreIdentical) 
   CargaTirel(b.data());
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(b[y * 320 + x], 200) << x << "," << y;
-  const Buffer primera = b;
+  const Buffer first = b;
   CargaTirel(b.data());
-  EXPECT_EQ(b, primera);
+  EXPECT_EQ(b, first);
 }
 
 TEST_F(CargaTirelTest, PaletteIsFourSixBitRamps) {
@@ -61,24 +61,24 @@ TEST_F(CargaTirelTest, PaletteIsFourSixBitRamps) {
     EXPECT_EQ(pal[k * 3 + 1], g) << k;
     EXPECT_EQ(pal[k * 3 + 2], bl) << k;
   }
-  const int colores[][4] = {{100, 0, 36, 0}, {150, 22, 22, 0}, {250, 0, 0, 58}};
-  for (const auto& c : colores)
+  const int colours[][4] = {{100, 0, 36, 0}, {150, 22, 22, 0}, {250, 0, 0, 58}};
+  for (const auto& c : colours)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(pal[c[0] * 3 + j], c[j + 1]) << c[0];
 }
 
 // The vector path must give the plain loop's bytes and palette; columns 0 to 4 hold a pattern
 // that neither may touch.
 TEST_F(CargaTirelTest, FastPathEqualsPlainLoop) {
-  Buffer rapido(64000), plano(64000);
-  for (int i = 0; i < 64000; ++i) rapido[i] = plano[i] = static_cast<unsigned char>(i * 7);
-  CargaTirel(rapido.data());
-  unsigned char pal_rapido[768], pal_plano[768];
-  GetPal(pal_rapido);
+  Buffer fast(64000), plain(64000);
+  for (int i = 0; i < 64000; ++i) fast[i] = plain[i] = static_cast<unsigned char>(i * 7);
+  CargaTirel(fast.data());
+  unsigned char fast_palette[768], plain_palette[768];
+  GetPal(fast_palette);
   testing_support::fresh_pc(host_);
-  CargaTirelPlano(plano.data());
-  GetPal(pal_plano);
-  EXPECT_EQ(rapido, plano);
-  EXPECT_TRUE(std::equal(pal_rapido, pal_rapido + 768, pal_plano));
+  CargaTirelPlano(plain.data());
+  GetPal(plain_palette);
+  EXPECT_EQ(fast, plain);
+  EXPECT_TRUE(std::equal(fast_palette, fast_palette + 768, plain_palette));
 }
 
 }  // namespace

@@ -14,46 +14,46 @@ using Buffer = std::vector<unsigned char>;
 
 std::uint32_t Crc(const Buffer& b) { return static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size()))); }
 
-Buffer Ruido(std::uint32_t semilla) {
+Buffer Noise(std::uint32_t seed) {
   Buffer b(64000);
   for (auto& v : b) {
-    semilla = semilla * 1103515245u + 12345u;
-    v = static_cast<unsigned char>(semilla >> 24);
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<unsigned char>(seed >> 24);
   }
   return b;
 }
 
 TEST(GeneratorsGolden, RotoZoom) {
-  struct Caso {
+  struct Case {
     float ang, zoom, distorsion;
     std::uint32_t crc;
   };
-  const Caso casos[] = {
+  const Case cases[] = {
       {0, 1, 0, 0x4a48ff4f},           {0, 0, 0, 0xd990e083},        {0, 1.0099994f, 0, 0xde95af37},
       {0.5f, 1, 0, 0x3dcb61ca},        {-3.1f, 2.6f, 0, 0x1b122139}, {1.7f, -4, 0, 0xce964bf2},
       {-6, 0.5f, 0, 0xe11e8e42},       {2.9f, 3.99f, 0, 0xe48d7965}, {0.25f, 0.8f, 2.5f, 0x8b3cd984},
       {1, 1.5f, -40.25f, 0x3599022b},
   };
-  const Buffer fuente = Ruido(1);
-  Buffer destino(64000);
-  for (const Caso& c : casos) {
-    RotoZoom(fuente.data(), destino.data(), c.ang, c.zoom, c.distorsion);
-    EXPECT_EQ(Crc(destino), c.crc) << std::hex << "ang " << c.ang << " zoom " << c.zoom << " distorsion "
-                                   << c.distorsion << " crc 0x" << Crc(destino);
+  const Buffer source = Noise(1);
+  Buffer target(64000);
+  for (const Case& c : cases) {
+    RotoZoom(source.data(), target.data(), c.ang, c.zoom, c.distorsion);
+    EXPECT_EQ(Crc(target), c.crc) << std::hex << "ang " << c.ang << " zoom " << c.zoom << " distorsion "
+                                   << c.distorsion << " crc 0x" << Crc(target);
   }
 }
 
 TEST(GeneratorsGolden, MakeBlur) {
   // Noise of every byte value wraps the sums; small values and a few text strokes blur as the scenes do.
-  Buffer ruido = Ruido(2), suave = Ruido(3);
-  for (auto& v : suave) v &= 63;
-  for (int i = 0; i < 64000; i += 97) suave[i] = 67;
-  const std::uint32_t esperado[2][3] = {{0x1a25bc9b, 0x9a0fdafb, 0xb2caf96e}, {0xab4b0196, 0xa5384346, 0x9971979a}};
-  Buffer* buffers[2] = {&ruido, &suave};
+  Buffer noise = Noise(2), smooth = Noise(3);
+  for (auto& v : smooth) v &= 63;
+  for (int i = 0; i < 64000; i += 97) smooth[i] = 67;
+  const std::uint32_t expected[2][3] = {{0x1a25bc9b, 0x9a0fdafb, 0xb2caf96e}, {0xab4b0196, 0xa5384346, 0x9971979a}};
+  Buffer* buffers[2] = {&noise, &smooth};
   for (int k = 0; k < 2; ++k)
-    for (int pase = 0; pase < 3; ++pase) {
+    for (int pass = 0; pass < 3; ++pass) {
       MakeBlur(buffers[k]->data());
-      EXPECT_EQ(Crc(*buffers[k]), esperado[k][pase]) << std::hex << "buffer " << k << " pass " << pase << " crc 0x"
+      EXPECT_EQ(Crc(*buffers[k]), expected[k][pass]) << std::hex << "buffer " << k << " pass " << pass << " crc 0x"
                                                      << Crc(*buffers[k]);
     }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Paleta = std::array<unsigned char, 768>;
+using Palette = std::array<unsigned char, 768>;
 
 class PaletteTest : public ::testing::Test {
  protected:
@@ -21,14 +21,14 @@ class PaletteTest : public ::testing::Test {
     std::fill_n(PaletaBlanca, 768, 63);
     std::fill_n(PaletaNegra, 768, 0);
   }
-  static Paleta Actual() {
-    Paleta p;
+  static Palette Current() {
+    Palette p;
     GetPal(p.data());
     return p;
   }
   // Every component different from its neighbours, 0 to 63.
-  static Paleta Mezcla() {
-    Paleta p;
+  static Palette Mixed() {
+    Palette p;
     for (int i = 0; i < 768; ++i) p[i] = static_cast<unsigned char>((i * 7 + i / 64) % 64);
     return p;
   }
@@ -40,14 +40,14 @@ TEST_F(PaletteTest, FadeToStepMovesTwoUnitsTowardsTheTarget) {
     unsigned char from, to, after;
   };
   const Case cases[] = {{10, 15, 12}, {15, 10, 13}, {10, 11, 11}, {11, 10, 10}, {20, 20, 20}, {0, 63, 2}, {63, 0, 61}};
-  Paleta start{}, target{};
+  Palette start{}, target{};
   for (int k = 0; k < 7; ++k) {
     start[k] = cases[k].from;
     target[k] = cases[k].to;
   }
   SetPal(start.data());
   FadeToStep(target.data(), 0);
-  const Paleta now = Actual();
+  const Palette now = Current();
   for (int k = 0; k < 7; ++k) EXPECT_EQ(now[k], cases[k].after) << int(cases[k].from) << " -> " << int(cases[k].to);
   EXPECT_TRUE(host.frames.empty()) << "no retrace wait";
 }
@@ -56,17 +56,17 @@ TEST_F(PaletteTest, FadeToStepIsGatedOnlyFrom768) {
   for (int Step : {768, 1000}) {
     SetPal(PaletaNegra);
     FadeToStep(PaletaBlanca, Step);
-    EXPECT_EQ(Actual()[0], 0) << Step;
+    EXPECT_EQ(Current()[0], 0) << Step;
   }
   for (int Step : {767, -5, 31}) {
     SetPal(PaletaNegra);
     FadeToStep(PaletaBlanca, Step);
-    EXPECT_EQ(Actual()[0], 2) << Step;
+    EXPECT_EQ(Current()[0], 2) << Step;
   }
 }
 
 TEST_F(PaletteTest, FadeOutReachesBlackOnItsLastOf63Frames) {
-  Paleta start = Mezcla();
+  Palette start = Mixed();
   start[0] = 63;
   start[1] = 0;
   SetPal(start.data());
@@ -77,11 +77,11 @@ TEST_F(PaletteTest, FadeOutReachesBlackOnItsLastOf63Frames) {
     EXPECT_EQ(host.frames[k].dac[0], 63 - k);
     EXPECT_EQ(host.frames[k].dac[1], 0);
   }
-  EXPECT_EQ(Actual(), Paleta{}) << "all black after the 63rd step";
+  EXPECT_EQ(Current(), Palette{}) << "all black after the 63rd step";
 }
 
 TEST_F(PaletteTest, FadeToEndsExactlyOnTheTargetAfter126Frames) {
-  const Paleta target = Mezcla();
+  const Palette target = Mixed();
   SetPal(PaletaBlanca);
   FadeTo(target.data());
   ASSERT_EQ(host.frames.size(), 126u);
@@ -93,28 +93,28 @@ TEST_F(PaletteTest, FadeToEndsExactlyOnTheTargetAfter126Frames) {
   const auto far = std::find(target.begin(), target.end(), 0) - target.begin();
   ASSERT_LT(far, 768);
   EXPECT_EQ(host.frames[125].dac[far], 1);
-  EXPECT_EQ(Actual(), target);
+  EXPECT_EQ(Current(), target);
 }
 
 TEST_F(PaletteTest, RPalLeftRotatesByOneEntryAndCyclesIn256Calls) {
-  Paleta p;
+  Palette p;
   for (int e = 0; e < 256; ++e) {  // all 256 colours different
     p[e * 3] = static_cast<unsigned char>(e % 64);
     p[e * 3 + 1] = static_cast<unsigned char>(e / 64);
     p[e * 3 + 2] = static_cast<unsigned char>(e * 5 % 64);
   }
-  const Paleta start = p;
+  const Palette start = p;
   RPalLeft(p.data());
   EXPECT_TRUE(std::equal(p.begin(), p.begin() + 3, start.begin() + 3)) << "entry 1 moved to 0";
   EXPECT_TRUE(std::equal(p.begin() + 765, p.end(), start.begin())) << "entry 0 moved to 255";
-  EXPECT_EQ(Actual(), p) << "shown after the retrace";
+  EXPECT_EQ(Current(), p) << "shown after the retrace";
   for (int k = 1; k < 256; ++k) RPalLeft(p.data());
   EXPECT_EQ(p, start);
   EXPECT_EQ(host.frames.size(), 256u) << "one retrace a call";
 }
 
 TEST_F(PaletteTest, FlashShowsExactlyOneWhiteFrameAndRestores) {
-  const Paleta start = Mezcla();
+  const Palette start = Mixed();
   SetPal(start.data());
   Flash();
   WRetrace();
@@ -122,7 +122,7 @@ TEST_F(PaletteTest, FlashShowsExactlyOneWhiteFrameAndRestores) {
   EXPECT_TRUE(std::equal(start.begin(), start.end(), host.frames[0].dac.begin()));
   EXPECT_TRUE(std::all_of(host.frames[1].dac.begin(), host.frames[1].dac.end(), [](auto v) { return v == 63; }));
   EXPECT_TRUE(std::equal(start.begin(), start.end(), host.frames[2].dac.begin()));
-  EXPECT_EQ(Actual(), start);
+  EXPECT_EQ(Current(), start);
 }
 
 }  // namespace

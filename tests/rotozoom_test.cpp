@@ -7,90 +7,90 @@
 
 namespace {
 
-constexpr int kFuera = -1;
+constexpr int kOutside = -1;
 
 // The ring position each screen pixel read: two sources name every position of the picture,
 // and a zero in the high byte marks a pixel filled from outside it.
-std::vector<int> Muestras(float ang, float zoom) {
-  std::vector<unsigned char> bajo(64000), alto(64000), a(64000), b(64000);
+std::vector<int> Samples(float ang, float zoom) {
+  std::vector<unsigned char> low(64000), high(64000), a(64000), b(64000);
   for (int i = 0; i < 64000; ++i) {
-    bajo[i] = static_cast<unsigned char>(i & 255);
-    alto[i] = static_cast<unsigned char>((i >> 8) + 1);
+    low[i] = static_cast<unsigned char>(i & 255);
+    high[i] = static_cast<unsigned char>((i >> 8) + 1);
   }
-  RotoZoom(bajo.data(), a.data(), ang, zoom, 0);
-  RotoZoom(alto.data(), b.data(), ang, zoom, 0);
+  RotoZoom(low.data(), a.data(), ang, zoom, 0);
+  RotoZoom(high.data(), b.data(), ang, zoom, 0);
   std::vector<int> pos(64000);
-  for (int i = 0; i < 64000; ++i) pos[i] = b[i] == 0 ? kFuera : (b[i] - 1) * 256 + a[i];
+  for (int i = 0; i < 64000; ++i) pos[i] = b[i] == 0 ? kOutside : (b[i] - 1) * 256 + a[i];
   return pos;
 }
 
 int Pos(int x, int y) { return y * 320 + x; }
 
 TEST(RotoZoom, SampledPositions) {
-  struct Caso {
+  struct Case {
     float ang, zoom;
     int xc, yc, pos;
   };
-  const Caso casos[] = {
+  const Case cases[] = {
       {0, 1, 0, 0, Pos(0, 0)},          {0, 1, 319, 0, Pos(319, 0)},
-      {0, 1, 0, 199, 63679},            {0, 1, 319, 199, kFuera},  // 64319
+      {0, 1, 0, 199, 63679},            {0, 1, 319, 199, kOutside},  // 64319
       {0, 0, 0, 0, Pos(160, 100)},      {0, 0, 0, 199, Pos(159, 100)},
-      {0, 0, 319, 199, Pos(160, 101)},  {0, 1.0099994f, 0, 0, kFuera},  // 65214
+      {0, 0, 319, 199, Pos(160, 101)},  {0, 1.0099994f, 0, 0, kOutside},  // 65214
       {0, 1.0099994f, 319, 0, 1},       {0.5f, 1, 160, 100, Pos(64, 100)},
   };
-  for (const Caso& c : casos) {
-    const std::vector<int> pos = Muestras(c.ang, c.zoom);
+  for (const Case& c : cases) {
+    const std::vector<int> pos = Samples(c.ang, c.zoom);
     EXPECT_EQ(pos[Pos(c.xc, c.yc)], c.pos) << "ang " << c.ang << " zoom " << c.zoom << " pixel " << c.xc << ","
                                            << c.yc;
   }
 }
 
 TEST(RotoZoom, UnitZoomDriftsAndRunsOffTheEndOnlyInTheLastRow) {
-  const std::vector<int> pos = Muestras(0, 1);
-  int desplazados = 0;
+  const std::vector<int> pos = Samples(0, 1);
+  int shifted = 0;
   for (int i = 0; i < 64000; ++i) {
-    if (pos[i] != i) ++desplazados;
-    const bool fuera = i >= Pos(286, 199);
-    EXPECT_EQ(pos[i] == kFuera, fuera) << "pixel " << i;
+    if (pos[i] != i) ++shifted;
+    const bool outside = i >= Pos(286, 199);
+    EXPECT_EQ(pos[i] == kOutside, outside) << "pixel " << i;
   }
-  EXPECT_EQ(desplazados, 32616);
+  EXPECT_EQ(shifted, 32616);
 }
 
 TEST(RotoZoom, ZeroZoomSamplesFourPixels) {
-  const std::vector<int> pos = Muestras(0, 0);
+  const std::vector<int> pos = Samples(0, 0);
   for (int p : pos)
     EXPECT_TRUE(p == Pos(159, 100) || p == Pos(160, 100) || p == Pos(159, 101) || p == Pos(160, 101)) << p;
 }
 
 TEST(RotoZoom, RewritesAllOfWhereAndLeavesSourceAlone) {
   // No source byte is 0xAA, so a pixel left unwritten shows.
-  std::vector<unsigned char> fuente(64000), destino(64000, 0xAA);
-  for (int i = 0; i < 64000; ++i) fuente[i] = static_cast<unsigned char>(i % 0xA9 + 1);
-  const std::vector<unsigned char> copia = fuente;
-  RotoZoom(fuente.data(), destino.data(), 0.3f, 2.5f, 0);
-  EXPECT_EQ(fuente, copia);
-  for (int i = 0; i < 64000; ++i) ASSERT_NE(destino[i], 0xAA) << "pixel " << i;
+  std::vector<unsigned char> source(64000), target(64000, 0xAA);
+  for (int i = 0; i < 64000; ++i) source[i] = static_cast<unsigned char>(i % 0xA9 + 1);
+  const std::vector<unsigned char> copy = source;
+  RotoZoom(source.data(), target.data(), 0.3f, 2.5f, 0);
+  EXPECT_EQ(source, copy);
+  for (int i = 0; i < 64000; ++i) ASSERT_NE(target[i], 0xAA) << "pixel " << i;
 }
 
 // Every angle and zoom the scenes pass, and some beyond, stay defined and inside the source.
 TEST(RotoZoom, ShowRangeStaysDefined) {
-  std::vector<unsigned char> fuente(64000, 9), destino(64000);
+  std::vector<unsigned char> source(64000, 9), target(64000);
   for (float ang = -6.5f; ang <= 6.5f; ang += 0.37f)
-    for (float zoom = -4.5f; zoom <= 4.5f; zoom += 0.29f) RotoZoom(fuente.data(), destino.data(), ang, zoom, 0);
-  RotoZoom(fuente.data(), destino.data(), 1e30f, 1e30f, 0);
-  RotoZoom(fuente.data(), destino.data(), 0.5f, 1, 3.5f);
-  RotoZoom(fuente.data(), destino.data(), 0.5f, 1, 1e38f);
+    for (float zoom = -4.5f; zoom <= 4.5f; zoom += 0.29f) RotoZoom(source.data(), target.data(), ang, zoom, 0);
+  RotoZoom(source.data(), target.data(), 1e30f, 1e30f, 0);
+  RotoZoom(source.data(), target.data(), 0.5f, 1, 3.5f);
+  RotoZoom(source.data(), target.data(), 0.5f, 1, 1e38f);
   SUCCEED();
 }
 
 TEST(RotoZoom, DistorsionShortensTheRows) {
-  std::vector<unsigned char> bajo(64000), alto(64000), a(64000), b(64000);
+  std::vector<unsigned char> low(64000), high(64000), a(64000), b(64000);
   for (int i = 0; i < 64000; ++i) {
-    bajo[i] = static_cast<unsigned char>(i & 255);
-    alto[i] = static_cast<unsigned char>((i >> 8) + 1);
+    low[i] = static_cast<unsigned char>(i & 255);
+    high[i] = static_cast<unsigned char>((i >> 8) + 1);
   }
-  RotoZoom(bajo.data(), a.data(), 0, 1, 0.5f);
-  RotoZoom(alto.data(), b.data(), 0, 1, 0.5f);
+  RotoZoom(low.data(), a.data(), 0, 1, 0.5f);
+  RotoZoom(high.data(), b.data(), 0, 1, 0.5f);
   // Pixel (10, 100) steps to source column 9 of row 100, read at trunc(100 * 319.5 + 9).
   const int p = Pos(10, 100);
   EXPECT_EQ((b[p] - 1) * 256 + a[p], 31959);
@@ -99,19 +99,19 @@ TEST(RotoZoom, DistorsionShortensTheRows) {
 // The vector path must give the plain loops' bytes: the show's angles and zooms, zooms far past
 // them, and a source of every byte value so that a wrong lane or a stray high byte shows.
 TEST(RotoZoom, FastPathEqualsPlainLoops) {
-  std::vector<unsigned char> fuente(64000), rapido(64000), plano(64000);
-  std::uint32_t semilla = 7;
-  for (auto& v : fuente) {
-    semilla = semilla * 1103515245u + 12345u;
-    v = static_cast<unsigned char>(semilla >> 24);
+  std::vector<unsigned char> source(64000), fast(64000), plain(64000);
+  std::uint32_t seed = 7;
+  for (auto& v : source) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<unsigned char>(seed >> 24);
   }
-  const float angulos[] = {0, 0.5f, 2.9f, -3.1f, 1.5707964f, 4, -6, 100.25f};
+  const float angles[] = {0, 0.5f, 2.9f, -3.1f, 1.5707964f, 4, -6, 100.25f};
   const float zooms[] = {0, 0.01f, 0.5f, 1, 1.0099994f, 1.3f, -2.6f, 4, -4, 37.5f, 90};
-  for (float ang : angulos)
+  for (float ang : angles)
     for (float zoom : zooms) {
-      RotoZoom(fuente.data(), rapido.data(), ang, zoom, 0);
-      RotoZoomPlano(fuente.data(), plano.data(), ang, zoom, 0);
-      ASSERT_EQ(rapido, plano) << "ang " << ang << " zoom " << zoom;
+      RotoZoom(source.data(), fast.data(), ang, zoom, 0);
+      RotoZoomPlano(source.data(), plain.data(), ang, zoom, 0);
+      ASSERT_EQ(fast, plain) << "ang " << ang << " zoom " << zoom;
     }
 }
 

@@ -2,8 +2,8 @@
 // newest frame at each animation frame, and hands keys to the show.
 "use strict";
 const canvas = document.getElementById("c"), note = document.getElementById("m"), again = document.getElementById("a");
-const native = document.createElement("canvas"), sharp = document.createElement("canvas");
-const nativeContext = native.getContext("2d"), sharpContext = sharp.getContext("2d"), viewContext = canvas.getContext("2d");
+const native = document.createElement("canvas");
+const nativeContext = native.getContext("2d"), viewContext = canvas.getContext("2d");
 const ASYNC_BYTES = 16384;
 let X, asyncData, started = 0, status = null, firstFrame = null, showMs = null, closing = "";
 
@@ -76,28 +76,23 @@ function draw() {
   if (firstFrame === null) firstFrame = performance.now();
   paint();
 }
-// The largest 4:3 area of the viewport, in device pixels: nearest-neighbour to the largest
-// whole multiple that fits, then smooth to the final size, as the window player scales.
+// The largest 4:3 area of the viewport, in device pixels: the canvas holds the picture scaled
+// nearest-neighbour to the largest whole multiple that fits, and the browser smooths it to the
+// final size as it composes the page (off the page's thread), as the window player scales.
 function paint() {
   if (!native.width) return;
   const ratio = devicePixelRatio || 1, W = Math.round(innerWidth * ratio), H = Math.round(innerHeight * ratio);
   const w = Math.min(W, Math.floor((H * 4) / 3)), h = Math.min(H, Math.floor((W * 3) / 4));
-  if (canvas.width !== w || canvas.height !== h) {
-    canvas.width = w;
-    canvas.height = h;
-    canvas.style.width = `${w / ratio}px`;
-    canvas.style.height = `${h / ratio}px`;
-  }
   const sw = native.width * Math.max(1, Math.floor(w / native.width));
   const sh = native.height * Math.max(1, Math.floor(h / native.height));
-  if (sharp.width !== sw || sharp.height !== sh) {
-    sharp.width = sw;
-    sharp.height = sh;
+  if (canvas.width !== sw || canvas.height !== sh) {
+    canvas.width = sw;
+    canvas.height = sh;
   }
-  sharpContext.imageSmoothingEnabled = false;
-  sharpContext.drawImage(native, 0, 0, sw, sh);
-  viewContext.imageSmoothingEnabled = true;
-  viewContext.drawImage(sharp, 0, 0, w, h);
+  canvas.style.width = `${w / ratio}px`;
+  canvas.style.height = `${h / ratio}px`;
+  viewContext.imageSmoothingEnabled = false;
+  viewContext.drawImage(native, 0, 0, sw, sh);
 }
 addEventListener("resize", paint);
 

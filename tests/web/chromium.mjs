@@ -70,14 +70,20 @@ export class Chromium {
     return result.value;
   }
 
-  // Polls the expression until it is true-ish; its value, or an error after timeoutMs.
+  // Polls the expression until it is true-ish; its value, or an error after timeoutMs. While a
+  // page loads, the expression may not make sense yet: an error counts as false until then.
   async waitFor(expression, timeoutMs) {
     const until = Date.now() + timeoutMs;
     for (;;) {
-      const value = await this.evaluate(expression);
+      let value, error;
+      try {
+        value = await this.evaluate(expression);
+      } catch (e) {
+        error = e;
+      }
       if (value) return value;
-      if (Date.now() > until) throw new Error(`not true within ${timeoutMs} ms: ${expression}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
+      if (Date.now() > until) throw new Error(`not true within ${timeoutMs} ms: ${expression}${error ? ` (${error.message})` : ""}`);
+      await new Promise((resolve) => setTimeout(resolve, 20));
     }
   }
 

@@ -49,16 +49,16 @@ async function open(path) {
   await browser.page("Page.navigate", { url: pathToFileURL(path).href });
 }
 
-// The native capture tool's PNG of one frame, as a data URL.
+// The native capture tool's PNG of one frame, scaled nearest-neighbour, as a data URL.
 function nativePng(frame, scale) {
   const dir = join(work, `native-${frame}-${scale}`);
-  execFileSync(capture, ["--png", dir, "--frames", String(frame), "--until-frame", String(frame), "--aspect", "--scale", String(scale)]);
+  execFileSync(capture, ["--png", dir, "--frames", String(frame), "--until-frame", String(frame), "--scale", String(scale)]);
   return `data:image/png;base64,${readFileSync(join(dir, `${String(frame).padStart(6, "0")}.png`)).toString("base64")}`;
 }
 
-// How far two pictures lie apart, worked out in the page (its decoder reads the PNG): sizes,
-// mean difference per channel, and the share of channels more than 16 apart.
-async function difference(pageUrl, nativeUrl) {
+// The channels in which two pictures differ, counted in the page (its decoder reads the PNG);
+// null when their sizes differ.
+async function differingChannels(pageUrl, nativeUrl) {
   return browser.evaluate(`(async () => {
     const pixels = async (url) => {
       const image = new Image();
@@ -72,44 +72,42 @@ async function difference(pageUrl, nativeUrl) {
       return context.getImageData(0, 0, c.width, c.height);
     };
     const [a, b] = [await pixels(${JSON.stringify(pageUrl)}), await pixels(${JSON.stringify(nativeUrl)})];
-    if (a.width !== b.width || a.height !== b.height) return { size: [a.width, a.height, b.width, b.height] };
-    let sum = 0, far = 0, n = 0;
-    for (let i = 0; i < a.data.length; i += 4)
-      for (let c = 0; c < 3; ++c, ++n) {
-        const d = Math.abs(a.data[i + c] - b.data[i + c]);
-        sum += d;
-        if (d > 16) ++far;
-      }
-    return { size: [a.width, a.height], mean: sum / n, far: far / n };
+    if (a.width !== b.width || a.height !== b.height) return null;
+    let differing = 0;
+    for (let i = 0; i < a.data.length; ++i) if (i % 4 !== 3 && a.data[i] !== b.data[i]) ++differing;
+    return differing;
   })()`);
 }
 
-// The frame the page shows and its canvas, read in one task so that no animation frame falls between.
+// The frame the page shows, its canvas and the canvas's box on the page, read in one task so
+// that no animation frame falls between.
 function shown() {
-  return browser.evaluate(`({ frame: varnok64k.frame, url: document.querySelector("canvas").toDataURL() })`);
+  return browser.evaluate(`(() => {
+    const canvas = document.querySelector("canvas"), box = canvas.getBoundingClientRect();
+    return { frame: varnok64k.frame, url: canvas.toDataURL(), box: [box.left, box.top, box.width, box.height] };
+  })()`);
 }
 
-// The browser's bilinear step rounds a little differently from ours (a mean of 0.01 to 0.03 per
-// channel); a neighbouring frame, or a picture a pixel off, lies 0.1 to 1.5 away.
-async function assertNativePicture(scale) {
-  const { frame, url } = await shown();
-  const d = await difference(url, nativePng(frame, scale));
-  assert.ok(d.mean !== undefined, `frame ${frame}: sizes differ: ${d.size}`);
-  assert.ok(d.mean < 0.06 && d.far < 0.001, `frame ${frame}: mean difference ${d.mean}, share far apart ${d.far}`);
+// The canvas holds the frame scaled nearest-neighbour by `scale`, which must be the native
+// tool's picture byte for byte; the browser smooths it into `box`, the viewport's 4:3 area.
+async function assertNativePicture(scale, box) {
+  const { frame, url, box: onPage } = await shown();
+  assert.deepEqual(onPage, box, `frame ${frame}: the picture's box on the page`);
+  assert.equal(await differingChannels(url, nativePng(frame, scale)), 0, `frame ${frame}: channels unlike the native picture`);
 }
 
 test("a text-mode frame on the canvas is the native picture", async () => {
   await viewport(720, 540);
   await open(pagePath);
   await browser.waitFor("varnok64k.frame >= 100", 30000);
-  await assertNativePicture(1);
+  await assertNativePicture(1, [0, 0, 720, 540]);
   console.log(`# first frame ${(await browser.evaluate("varnok64k.firstFrameMs")).toFixed(1)} ms after the page began to load`);
 });
 
-test("a graphics frame on the canvas is the native picture", async () => {
-  await viewport(640, 480);
+test("a graphics frame on the canvas is the native picture, letterboxed", async () => {
+  await viewport(800, 480);
   await browser.waitFor("varnok64k.frame >= 2750", 90000);
-  await assertNativePicture(2);
+  await assertNativePicture(2, [80, 0, 640, 480]);
 });
 
 test("a double-click toggles fullscreen", async () => {

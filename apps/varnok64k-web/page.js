@@ -152,7 +152,8 @@ async function start() {
     return;
   }
   try {
-    const packed = Uint8Array.from(atob(WASM), (c) => c.charCodeAt(0));
+    const text = atob(WASM), packed = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
     const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
     const { instance } = await WebAssembly.instantiate(await new Response(unpacked).arrayBuffer(), {
       page: { now: () => performance.now(), sleep_until: sleep },

@@ -93,6 +93,6 @@ export class Chromium {
       this.child.kill();
       await ended;
     }
-    rmSync(this.profile, { recursive: true, force: true });
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10 });
   }
 }

@@ -128,6 +128,21 @@ test("a key sends the show to its closing console, and nothing is logged as an e
   await browser.waitFor("varnok64k.status !== null", 120000);
   assert.equal(await browser.evaluate("varnok64k.status"), 0);
   assert.equal(await browser.evaluate("varnok64k.closing"), "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n");
+  // The closing console stays, its cursor blinking: frames go on after the show.
+  const last = await browser.evaluate("varnok64k.frame");
+  await browser.waitFor(`varnok64k.frame > ${last + 20}`, 10000);
+  assert.deepEqual(errors, []);
+});
+
+test("play again starts the show afresh", async () => {
+  const [x, y] = await browser.evaluate(`(() => {
+    const box = document.getElementById("a").getBoundingClientRect();
+    return [box.left + box.width / 2, box.top + box.height / 2];
+  })()`);
+  for (const type of ["mousePressed", "mouseReleased"])
+    await browser.page("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+  await browser.waitFor("varnok64k.status === null && varnok64k.frame >= 100", 30000);
+  await assertNativePicture(1, [80, 0, 640, 480]);
   assert.deepEqual(errors, []);
 });
 

@@ -1,12 +1,12 @@
-// The show built for the web gives the native frames: the whole show against the golden, and
-// with a key at moments where a wrong float or a wrong poll would show (mid-fade, mid-flash, the
+// The show built for the web gives the native frames: the whole show against the golden (also
+// when played again in the same module), and with a key at moments where a wrong float or a wrong poll would show (mid-fade, mid-flash, the
 // fractal scenes) against the native capture tool.
 // Usage: node wasm_golden.test.mjs TRACE_WASM NATIVE_CAPTURE
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { test } from "node:test";
-import { wasmTrace } from "./wasm_trace.mjs";
+import { wasmTraces } from "./wasm_trace.mjs";
 
 const [wasm, capture] = process.argv.slice(2);
 if (!existsSync(wasm)) {
@@ -30,8 +30,11 @@ function nativeTrace(keyAtFrame) {
   });
 }
 
-test("the whole show matches the golden frame for frame", async () => {
-  assert.equal(firstDifference(await wasmTrace(wasm), golden), null);
+test("the whole show matches the golden frame for frame, and again after a run with a key", async () => {
+  const [first, keyed, again] = await wasmTraces(wasm, [-1, 1065, -1]);
+  assert.equal(firstDifference(first, golden), null);
+  assert.ok(keyed.length < golden.length);
+  assert.equal(firstDifference(again, golden), null, "the show played again in the same module");
 });
 
 const moments = [
@@ -45,6 +48,6 @@ for (const { name, frame } of moments) {
   test(`a key in ${name} (frame ${frame}) gives the native frames`, async () => {
     const native = nativeTrace(frame);
     assert.ok(native.length < golden.length, "the key shortens the show");
-    assert.equal(firstDifference(await wasmTrace(wasm, frame), native), null);
+    assert.equal(firstDifference((await wasmTraces(wasm, [frame]))[0], native), null);
   });
 }

@@ -42,9 +42,9 @@ EMSCRIPTEN_KEEPALIVE const web::Picture* present() {
 
 EMSCRIPTEN_KEEPALIVE const web::Picture* screenshot() { return host.screenshot(); }
 
-// The number of the frame last presented, and of the retraces before it that the page missed.
+// The number of the frame last presented, and the retraces the page has been too late for.
 EMSCRIPTEN_KEEPALIVE double shown_frame() { return static_cast<double>(host.shown_frame()); }
-EMSCRIPTEN_KEEPALIVE double shown_skipped() { return static_cast<double>(host.shown_skipped()); }
+EMSCRIPTEN_KEEPALIVE double skipped() { return static_cast<double>(host.skipped()); }
 
 // Once the show is over, the console's closing text as UTF-8; before, "".
 EMSCRIPTEN_KEEPALIVE const char* closing_text() { return over ? closing.c_str() : ""; }

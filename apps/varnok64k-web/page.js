@@ -133,12 +133,12 @@ addEventListener("dblclick", () => {
 });
 
 // Read-only facts for tests and measurements. `frame` is the frame on the canvas, numbered
-// as the capture tool numbers the show's frames; `skipped` counts the retraces before it that
-// the page was too late for (so its retrace is frame + skipped).
+// as the capture tool numbers the show's frames; `skipped` counts the retraces the page was
+// too late for.
 Object.defineProperty(window, "varnok64k", {
   value: Object.freeze({
-    get frame() { return firstFrame === null ? -1 : X.shown_frame() - X.shown_skipped(); },
-    get skipped() { return firstFrame === null ? 0 : X.shown_skipped(); },
+    get frame() { return firstFrame === null ? -1 : X.shown_frame(); },
+    get skipped() { return X ? X.skipped() : 0; },
     get firstFrameMs() { return firstFrame; },
     get status() { return status; },
     get showMs() { return showMs; },

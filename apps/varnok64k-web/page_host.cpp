@@ -19,7 +19,7 @@ void PageHost::restart() {
   start_ms_ = page_clock();
   fresh_ = false;
   number_ = shown_ = 0;
-  skipped_ = number_skipped_ = shown_skipped_ = 0;
+  skipped_ = 0;
 }
 
 pc::Ticks PageHost::catch_up(pc::Ticks now) {
@@ -41,8 +41,7 @@ void PageHost::wait_until(pc::Ticks t) {
 }
 
 void PageHost::frame(const pc::FrameView& view) {
-  number_ = view.number;
-  number_skipped_ = skipped_;
+  number_ = view.number - skipped_;
   mode_ = view.mode;
   if (view.mode == pc::kModeGraphics)
     std::copy_n(view.screen, pc::kScreenBytes, screen_.begin());
@@ -57,8 +56,8 @@ void PageHost::frame(const pc::FrameView& view) {
 void PageHost::keep_time() {
   const double elapsed = std::max(0.0, page_clock() - start_ms_);
   const std::uint64_t retraces = static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs) / pc::kTicksPerRetrace;
-  if (retraces > number_ + 1) {
-    number_ = retraces - 1;
+  if (retraces > number_ + skipped_ + 1) {
+    number_ = retraces - skipped_ - 1;
     fresh_ = true;
   }
 }
@@ -84,7 +83,6 @@ const Picture* PageHost::take_newest() {
   if (!fresh_) return nullptr;
   fresh_ = false;
   shown_ = number_;
-  shown_skipped_ = number_skipped_;
   display::render(view(), native_);
   return picture(native_);
 }

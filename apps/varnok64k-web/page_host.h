@@ -32,10 +32,12 @@ class PageHost : public pc::Host {
   const Picture* take_newest();
   // The frame last taken at the size the window player saves it: 4:3, about 1440 across.
   const Picture* screenshot();
+  // The number of the frame last taken. Frames count those the show made, as the capture tool
+  // numbers them: a retrace the page was too late for is no frame, so frame N here is the capture
+  // tool's frame N, text-mode cursor included.
   std::uint64_t shown_frame() const { return shown_; }
-  // Of the retraces before the frame last taken, how many the page was too late for: that
-  // frame is the show's frame shown_frame() - shown_skipped() of a run that never waits.
-  std::uint64_t shown_skipped() const { return shown_skipped_; }
+  // The retraces the page was too late for, in this run.
+  std::uint64_t skipped() const { return skipped_; }
 
  private:
   pc::FrameView view() const;
@@ -44,7 +46,7 @@ class PageHost : public pc::Host {
   double start_ms_ = 0;
   bool fresh_ = false;
   std::uint64_t number_ = 0, shown_ = 0;
-  std::uint64_t skipped_ = 0, number_skipped_ = 0, shown_skipped_ = 0;
+  std::uint64_t skipped_ = 0;
   std::uint8_t mode_ = pc::kModeText;
   std::array<std::uint8_t, pc::kScreenBytes> screen_{};
   std::array<std::uint8_t, pc::kTextBytes> text_{};

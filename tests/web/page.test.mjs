@@ -101,12 +101,18 @@ test("a text-mode frame on the canvas is the native picture", async () => {
   await open(pagePath);
   await browser.waitFor("varnok64k.frame >= 100", 30000);
   await assertNativePicture(1, [0, 0, 720, 540]);
-  console.log(`# first frame ${(await browser.evaluate("varnok64k.firstFrameMs")).toFixed(1)} ms after the page began to load`);
 });
 
-test("a graphics frame on the canvas is the native picture, letterboxed", async () => {
+test("a graphics frame on the canvas is the native picture, letterboxed, also after the page was held up", async () => {
   await viewport(800, 480);
   await browser.waitFor("varnok64k.frame >= 2750", 90000);
+  await assertNativePicture(2, [80, 0, 640, 480]);
+  // A page held up (a hidden tab, a busy thread) in a scene's frame loop skips the retraces it
+  // missed, as a slow PC would: the show goes on from where it was, slower, never faster, and
+  // its frames stay right.
+  const before = await browser.evaluate("varnok64k.skipped");
+  await browser.evaluate("for (const until = performance.now() + 300; performance.now() < until;);");
+  await browser.waitFor(`varnok64k.skipped >= ${before} + 19`, 10000);
   await assertNativePicture(2, [80, 0, 640, 480]);
 });
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k-capture/output_file.h"
 #include "apps/varnok64k-capture/sink.h"
 #include "display/display.h"
 #include "pc/machine.h"
@@ -25,17 +24,13 @@ display::Rect contact_sheet_size(int tiles);  // x and y are 0
 // fade's end or a blank screen has one colour and no contrast, and a frame halfway through
 // a fade has the colours of the scene's own picture but less contrast. The driver's own
 // frames ("main") get a tile only when no scene was selected.
-class ContactSheet : public Sink {
+class ContactSheet : public FileSink {
  public:
-  explicit ContactSheet(const std::string& path) : file_(path) {}  // "-" is standard output
+  using FileSink::FileSink;  // "-" is standard output
 
-  const std::string& name() const override { return file_.target(); }
   // Every selected frame, in order, with its picture.
   void frame(CapturedFrame& frame) override;
-  std::uint64_t frames() const override { return frames_; }
   void finish() override;
-  void commit() override { file_.commit(); }
-  void abort() noexcept override { file_.abort(); }
 
  private:
   struct Tile {
@@ -45,9 +40,7 @@ class ContactSheet : public Sink {
     double contrast = 0;
     display::Image picture;  // native
   };
-  OutputFile file_;
   std::vector<Tile> tiles_;  // in order of first appearance
-  std::uint64_t frames_ = 0;
 };
 
 }  // namespace capture

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/varnok64k-capture/output_file.h"
 #include "apps/varnok64k-capture/trace.h"
 #include "display/display.h"
 #include "pc/machine.h"
@@ -47,11 +48,26 @@ class Sink {
   virtual void frame(CapturedFrame& frame) = 0;
   // Frames taken so far: an output without any is an error, never an empty success.
   virtual std::uint64_t frames() const = 0;
-  // Throws OutputError.
+  // Called only for a sink that took a frame. Throws OutputError.
   virtual void finish() = 0;
   // Throws OutputError.
   virtual void commit() = 0;
   virtual void abort() noexcept = 0;
+};
+
+// A sink that writes one file.
+class FileSink : public Sink {
+ public:
+  explicit FileSink(const std::string& path) : file_(path) {}
+
+  const std::string& name() const override { return file_.target(); }
+  std::uint64_t frames() const override { return frames_; }
+  void commit() override { file_.commit(); }
+  void abort() noexcept override { file_.abort(); }
+
+ protected:
+  OutputFile file_;
+  std::uint64_t frames_ = 0;  // taken
 };
 
 }  // namespace capture

@@ -8,7 +8,7 @@ constexpr std::size_t kBufferBytes = 1 << 20;
 
 }  // namespace
 
-TraceSink::TraceSink(const std::string& path) : file_(path) { buffer_.reserve(kBufferBytes + 256); }
+TraceSink::TraceSink(const std::string& path) : FileSink(path) { buffer_.reserve(kBufferBytes + 256); }
 
 void TraceSink::frame(CapturedFrame& frame) {
   buffer_ += frame.record();

@@ -88,7 +88,7 @@ std::string check_video_settings(const VideoSettings& settings) {
 }
 
 VideoSink::VideoSink(const VideoSettings& settings)
-    : settings_(settings), file_(settings.path), dropper_(settings.fps) {
+    : FileSink(settings.path), settings_(settings), dropper_(settings.fps) {
   file_.close();  // ffmpeg writes it
   try {
     ffmpeg_ = std::make_unique<PipedProcess>(
@@ -122,7 +122,7 @@ void VideoSink::fail() {
 
 void VideoSink::frame(CapturedFrame& frame) {
   if (!frame.selected() || !dropper_.keep()) return;
-  ++written_;
+  ++frames_;
   if (!scaler_->push(frame.picture())) fail();
 }
 

@@ -8,7 +8,6 @@
 
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
-#include "apps/varnok64k-capture/output_file.h"
 #include "apps/varnok64k-capture/parallel_scaler.h"
 #include "apps/varnok64k-capture/piped_process.h"
 #include "apps/varnok64k-capture/sink.h"
@@ -33,29 +32,24 @@ std::optional<Size> parse_size(const std::string& text, std::string& error);
 std::string check_video_settings(const VideoSettings& settings);
 
 // Frames go to ffmpeg, which writes the video under the sink's temporary name.
-class VideoSink : public Sink {
+class VideoSink : public FileSink {
  public:
   explicit VideoSink(const VideoSettings& settings);  // throws OutputError
   ~VideoSink() override;
   VideoSink(const VideoSink&) = delete;
   VideoSink& operator=(const VideoSink&) = delete;
 
-  const std::string& name() const override { return file_.target(); }
   // Every selected frame, in order; those that the frame rate keeps are encoded.
   void frame(CapturedFrame& frame) override;
-  std::uint64_t frames() const override { return written_; }
   void finish() override;
-  void commit() override { file_.commit(); }
   void abort() noexcept override;
 
  private:
   [[noreturn]] void fail();
 
   VideoSettings settings_;
-  OutputFile file_;
   std::unique_ptr<PipedProcess> ffmpeg_;
   FrameDropper dropper_;
-  std::uint64_t written_ = 0;
   int write_error_ = 0;  // errno of a failed write to ffmpeg
   std::unique_ptr<ParallelScaler> scaler_;
 };

@@ -342,6 +342,41 @@ TEST(CaptureOutputsTest, ProgressNeverMixesIntoATraceOnTheSameTerminal) {
   fs::remove_all(dir);
 }
 
+TEST(CaptureOutputsTest, ASignalEndsAWriteToAReaderThatStoppedReading) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    if (!std::freopen("/dev/null", "w", stderr)) _exit(127);
+    signal(SIGTERM, SIG_DFL);
+    execl(VARNOK_CAPTURE, VARNOK_CAPTURE, "--trace", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  // The first byte says the trace is being written; nothing more is read, so the write blocks.
+  pollfd p{pipe_fds[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 60000), 1);
+  char byte;
+  ASSERT_EQ(read(pipe_fds[0], &byte, 1), 1);
+  kill(pid, SIGTERM);
+  int wstatus = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 600 && ended == 0; ++i) {
+    ended = waitpid(pid, &wstatus, WNOHANG);
+    if (ended == 0) poll(nullptr, 0, 100);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    ADD_FAILURE() << "still blocked a minute after the signal";
+  }
+  close(pipe_fds[0]);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 143) << wstatus;
+}
+
 TEST(CaptureOutputsTest, ContactSheetGoesToStandardOutput) {
   const auto run = testing_support::run_program(VARNOK_CAPTURE, {"--contact-sheet", "-", "--frames", "0-10"});
   EXPECT_EQ(run.status, 0) << run.err;

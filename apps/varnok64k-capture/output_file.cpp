@@ -84,10 +84,11 @@ void OutputFile::fail(int error) {
 void OutputFile::write(const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
+    // A signal may cut a write to a slow reader short, and the rest would block again.
+    check_stop_signal();
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0) {
       if (errno != EINTR) fail(errno);
-      check_stop_signal();
       continue;
     }
     p += n;

@@ -1,14 +1,15 @@
-// F12: the current frame as a PNG at 4:3 in the current directory.
+// F12: the current frame as a PNG at 4:3.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "display/display.h"
 
 namespace player {
 
-// Writes the picture under a name no file has yet and prints that name on standard
-// output; a failure goes to standard error.
-void save_screenshot(const display::Image& native, std::uint64_t frame_number);
+// Writes the picture into `folder` under a name no file has yet and prints that name on
+// standard output; returns it, or an empty string after saying on standard error why not.
+std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder);
 
 }  // namespace player

@@ -1,6 +1,7 @@
 #include "apps/varnok64k/window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "apps/varnok64k/x11_errors.h"
@@ -9,13 +10,26 @@ namespace player {
 
 namespace {
 
-// The largest integer multiple of 320 x 240 that fits the desktop's usable area.
-void default_size(int& width, int& height) {
+// The largest 4:3 window that fits the desktop's usable area with its frame around it.
+void desktop_size(int display, const int borders[4], int& width, int& height) {
   SDL_Rect usable{0, 0, 640, 480};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const int k = std::max(1, std::min(usable.w / 320, usable.h / 240));
-  width = 320 * k;
-  height = 240 * k;
+  SDL_GetDisplayUsableBounds(std::max(0, display), &usable);
+  const int w = std::max(320, usable.w - borders[1] - borders[3]);
+  const int h = std::max(240, usable.h - borders[0] - borders[2]);
+  height = std::min(h, w * 3 / 4) & ~1;
+  width = height * 4 / 3;
+}
+
+// A fullscreen mode at the VGA's 70 Hz or a multiple of it, the largest there is.
+bool native_mode(int display, SDL_DisplayMode& found) {
+  bool any = false;
+  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(display, i, &m) != 0 || m.refresh_rate <= 0 || m.refresh_rate % 70 != 0) continue;
+    if (!any || m.w * m.h > found.w * found.h) found = m;
+    any = true;
+  }
+  return any;
 }
 
 // Mesa's GL on the CPU (no graphics card) spends several cores on each frame; SDL's own
@@ -33,15 +47,17 @@ bool cpu_rasterizer(SDL_Renderer* renderer) {
 }  // namespace
 
 Window::~Window() {
+  if (osd_) SDL_DestroyTexture(osd_);
   if (sharp_) SDL_DestroyTexture(sharp_);
   if (native_) SDL_DestroyTexture(native_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool Window::open() {
-  int width, height;
-  default_size(width, height);
+bool Window::open(const WindowOptions& options) {
+  const int no_borders[4] = {0, 0, 0, 0};
+  int width = 320 * options.scale, height = 240 * options.scale;
+  if (options.scale == 0) desktop_size(0, no_borders, width, height);
   // Hidden until the renderer is settled: making or dropping a GL renderer replaces the X
   // window, and one that shows for a moment and goes is a window others find and act on.
   window_ = SDL_CreateWindow("Varnok 64K", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -57,7 +73,17 @@ bool Window::open() {
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) return false;
   SDL_ShowWindow(window_);
+  // The frame is known once the window shows: the window and its frame fit the desktop.
+  if (options.scale == 0) fit_desktop();
   watch_x11_window(window_);
+  if (options.native_refresh) {
+    SDL_DisplayMode mode;
+    native_mode_ = native_mode(std::max(0, SDL_GetWindowDisplayIndex(window_)), mode) &&
+                   SDL_SetWindowDisplayMode(window_, &mode) == 0;
+    if (!native_mode_)
+      std::fputs("varnok64k: the screen offers no mode of 70 Hz or a multiple; fullscreen keeps the desktop's\n", stderr);
+  }
+  if (options.fullscreen) set_fullscreen(true);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -86,7 +112,36 @@ bool Window::fit_textures(int native_w, int native_h, const display::Rect& area)
   return true;
 }
 
-void Window::show(const display::Image& native) {
+void Window::fit_desktop() {
+  int b[4] = {0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(window_, &b[0], &b[1], &b[2], &b[3]) != 0 || (b[0] | b[1] | b[2] | b[3]) == 0) return;
+  int width, height;
+  desktop_size(SDL_GetWindowDisplayIndex(window_), b, width, height);
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void Window::draw_osd(const Osd& osd, int alpha, const display::Rect& area) {
+  const OsdPicture& p = osd.picture();
+  if (alpha <= 0 || p.width == 0) return;
+  if (!osd_ || osd_serial_ != osd.serial()) {
+    if (osd_) SDL_DestroyTexture(osd_);
+    osd_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (!osd_) return;
+    SDL_UpdateTexture(osd_, nullptr, p.argb.data(), p.width * 4);
+    SDL_SetTextureBlendMode(osd_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(osd_, SDL_ScaleModeNearest);
+    osd_serial_ = osd.serial();
+  }
+  // Whole pixels of the font, about 1/30 of the picture's height, and never wider than it.
+  int k = std::max(1, area.h / 480);
+  while (k > 1 && p.width * k > area.w) --k;
+  const SDL_Rect to{area.x + 8 * k, area.y + area.h - (p.height + 8) * k, p.width * k, p.height * k};
+  SDL_SetTextureAlphaMod(osd_, static_cast<Uint8>(alpha));
+  SDL_RenderCopy(renderer_, osd_, nullptr, &to);
+}
+
+void Window::show(const display::Image& native, const Osd& osd, int osd_alpha) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const display::Rect area = display::letterbox_4_3(out_w, out_h);
@@ -99,14 +154,16 @@ void Window::show(const display::Image& native) {
     SDL_SetRenderTarget(renderer_, nullptr);
     const SDL_Rect to{area.x, area.y, area.w, area.h};
     SDL_RenderCopy(renderer_, sharp_, nullptr, &to);
+    draw_osd(osd, osd_alpha, area);
   }
   SDL_RenderPresent(renderer_);
 }
 
-void Window::toggle_fullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::set_fullscreen(bool on) {
+  SDL_SetWindowFullscreen(window_, on ? (native_mode_ ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) : 0);
 }
+
+void Window::toggle_fullscreen() { set_fullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)); }
 
 const char* Window::renderer_name() const {
   SDL_RendererInfo info;

@@ -1,14 +1,21 @@
 // The player's window: the picture at 4:3, letterboxed, sharp scaling, shown at the
-// screen's refresh.
+// screen's refresh, with the on-screen line over it.
 #pragma once
 
 #include <SDL.h>
 
 #include <chrono>
 
+#include "apps/varnok64k/osd.h"
 #include "display/display.h"
 
 namespace player {
+
+struct WindowOptions {
+  int scale = 0;  // window of scale x 320x240; 0: the largest 4:3 window that fits the desktop
+  bool fullscreen = false;
+  bool native_refresh = false;  // fullscreen in a 70 Hz mode (or a multiple) where there is one
+};
 
 class Window {
  public:
@@ -18,9 +25,10 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // After SDL's video is up. False, with SDL's error, when no window can be had.
-  bool open();
-  // Draws the picture (native resolution) into the window and presents it.
-  void show(const display::Image& native);
+  bool open(const WindowOptions& options);
+  // Draws the picture (native resolution) into the window, the line over it (alpha 0: none),
+  // and presents it.
+  void show(const display::Image& native, const Osd& osd, int osd_alpha);
   void toggle_fullscreen();
   // How long one refresh of the window's screen lasts.
   std::chrono::nanoseconds refresh_period() const;
@@ -28,12 +36,18 @@ class Window {
 
  private:
   bool fit_textures(int native_w, int native_h, const display::Rect& area);
+  void fit_desktop();
+  void set_fullscreen(bool on);
+  void draw_osd(const Osd& osd, int alpha, const display::Rect& area);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* native_ = nullptr;  // the picture as rendered, drawn nearest-neighbour
   SDL_Texture* sharp_ = nullptr;   // its integer multiple, drawn smooth into the window
+  SDL_Texture* osd_ = nullptr;
+  unsigned osd_serial_ = 0;
   int native_w_ = 0, native_h_ = 0, sharp_w_ = 0, sharp_h_ = 0;
+  bool native_mode_ = false;  // fullscreen takes a mode of the VGA's rate
 };
 
 }  // namespace player

@@ -1,5 +1,6 @@
 // The show's side of the window player: each wait sleeps until its emulated time on the
-// wall clock, and the newest frame is kept for the window's thread.
+// wall clock, unless the viewer has paused the clock or a seek runs it ahead without waiting;
+// the frames produced since the window last took them are kept for the window's thread.
 #pragma once
 
 #include <array>
@@ -8,8 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "pc/machine.h"
+#include "pc/process.h"
 
 namespace player {
 
@@ -23,9 +27,21 @@ struct Frame {
   std::array<std::uint8_t, pc::kTextBytes> text{};
   std::array<std::uint8_t, pc::kDacBytes> dac{};
   int cursor_col = 1, cursor_row = 1;
+  const char* scene = "";
 
   pc::FrameView view() const;
 };
+
+// Where a seek goes: the first frame from `frame` on whose scene is `scene` (any scene when
+// empty), or, with `leave` set, whose scene is another than `scene`.
+struct Target {
+  std::uint64_t frame = 0;
+  std::string scene;
+  bool leave = false;
+};
+
+// Whether a frame is the one a seek looks for.
+bool reaches(const Target& target, std::uint64_t frame, const char* scene);
 
 class WindowHost : public pc::Host {
  public:
@@ -35,28 +51,56 @@ class WindowHost : public pc::Host {
 
   // Emulated time 0 is the moment of this call.
   void start();
+  // Show thread: plays the show until it ends or stop(), starting it again for every seek
+  // back; returns what the last run left.
+  pc::RunResult play(void (*show)());
+
   pc::Ticks catch_up(pc::Ticks now) override;
   void wait_until(pc::Ticks t) override;
   void frame(const pc::FrameView& view) override;
 
-  // From any thread: the show's next wait throws pc::Stop.
+  // From the window's thread.
   void stop();
-  // From any thread: a key arrives, and the show sees it once its current wait is over.
+  void seek(const Target& target);
+  void set_paused(bool paused);
+  bool paused();
+  // While paused: the clock runs on to the next frame.
+  void step();
+  // The show's key, waiting from the next frame on; ignored while paused or seeking.
   void press_key();
-  // Copies the newest frame into out when it is newer than the last one taken.
-  bool take_newest(Frame& out);
+  // The frames produced since the last call, oldest first (at most kPending).
+  static constexpr int kPending = 2;
+  int take(std::array<Frame, kPending>& out);
+  // The first frame of the scene before the one that frame `number` belongs to.
+  std::uint64_t previous_scene_start(std::uint64_t number);
 
  private:
   Clock::time_point wall(pc::Ticks t) const;
+  void anchor(pc::Ticks t);
 
   WallClock clock_;
-  Clock::time_point start_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stopping_ = false;
-  bool key_ = false;
-  bool fresh_ = false;
-  Frame newest_;
+  bool stopping_ = false, rerun_ = false, seeking_ = false, paused_ = false;
+  Target target_;
+  pc::Ticks step_limit_ = 0;  // while paused, the clock may run up to here
+  pc::Ticks reached_ = 0;     // where the show's clock stands
+  Clock::time_point anchor_wall_;
+  pc::Ticks anchor_ticks_ = 0;  // wall(anchor_ticks_) == anchor_wall_
+  bool key_wanted_ = false;
+  pc::Ticks key_at_ = pc::kNever;  // the viewer's key in this run, kept over a seek past it
+  std::uint64_t newest_ = 0;
+  std::vector<std::pair<std::uint64_t, const char*>> scene_starts_;
+  std::array<Frame, kPending> pending_;
+  int pending_count_ = 0;
 };
+
+}  // namespace player
+
+namespace player {
+
+// Whether the show, with no key given, reaches the target. `scenes` gets the names of the
+// scenes it plays on the way, `last` the last frame it got to.
+bool reachable(void (*show)(), const Target& target, std::string& scenes, std::uint64_t& last);
 
 }  // namespace player

@@ -13,6 +13,15 @@ namespace {
 std::atomic<bool> gone{false};
 ::Window watched = 0;
 
+void (*lost_handler)() = nullptr;
+
+int on_io_error(Display*) {
+  lost_handler();
+  return 0;
+}
+
+void* xlib() { return dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL); }
+
 int on_error(Display*, XErrorEvent* e) {
   if (e->error_code == BadWindow || e->error_code == BadDrawable) gone = true;
   return 0;
@@ -23,10 +32,18 @@ int on_error(Display*, XErrorEvent* e) {
 void catch_x11_errors() {
   // Before SDL loads Xlib for itself (the same copy): SDL keeps the handler it finds, passes
   // errors on to it and puts it back when it quits, when the errors of its last calls come in.
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xlib) return;
+  void* lib = xlib();
+  if (!lib) return;
   using SetHandler = XErrorHandler (*)(XErrorHandler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(on_error);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "XSetErrorHandler"))) set(on_error);
+}
+
+void on_lost_x11_connection(void (*lost)()) {
+  void* lib = xlib();
+  if (!lib) return;
+  lost_handler = lost;
+  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "XSetIOErrorHandler"))) set(on_io_error);
 }
 
 bool x11_window_gone() { return gone; }

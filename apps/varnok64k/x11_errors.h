@@ -8,6 +8,9 @@ namespace player {
 
 // Turns those errors into a flag; a no-op where there is no Xlib. Call before SDL_Init.
 void catch_x11_errors();
+// When the connection to the X server is lost, Xlib calls `lost` (which must not return)
+// instead of ending the process under the show's feet. Call once SDL's video is up.
+void on_lost_x11_connection(void (*lost)());
 // Whether X has reported the window gone since.
 bool x11_window_gone();
 // Has SDL pass on X's own events, so that the destruction of this window (the one it shows

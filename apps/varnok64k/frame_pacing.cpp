@@ -1,0 +1,52 @@
+#include "apps/varnok64k/frame_pacing.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace player {
+
+std::uint64_t difference(const display::Image& a, const display::Image& b) {
+  if (a.width != b.width || a.height != b.height) return std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += static_cast<unsigned>(std::abs(a.rgb[i] - b.rgb[i]));
+  return sum;
+}
+
+std::uint64_t Pacer::change(const Picture& from, const Picture& to) const {
+  if (from == to) return 0;
+  if (!from) return std::numeric_limits<std::uint64_t>::max();
+  return difference(*from, *to);
+}
+
+void Pacer::arrived(std::uint64_t number, Picture picture) {
+  const std::uint64_t c = change(queue_.empty() ? shown_ : queue_.back().picture, picture);
+  queue_.push_back({number, std::move(picture), c});
+  if (queue_.size() <= kQueue) return;
+  // Leave out the frame whose absence takes the least change from the screen: what goes from
+  // its predecessor through it to its successor beyond what goes from the one straight to the
+  // other. A frame on the way of a motion loses little, a flash all it has. Never the newest,
+  // whose successor is still to come.
+  constexpr std::uint64_t kFar = std::numeric_limits<std::uint64_t>::max() / 4;
+  std::size_t drop = 0;
+  std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t i = 0; i + 1 < queue_.size(); ++i) {
+    const std::uint64_t in = std::min(queue_[i].change, kFar), out = std::min(queue_[i + 1].change, kFar);
+    const std::uint64_t across = std::min(change(i == 0 ? shown_ : queue_[i - 1].picture, queue_[i + 1].picture), kFar);
+    const std::uint64_t loss = in + out - std::min(across, in + out);
+    if (loss < least) drop = i, least = loss;
+  }
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(drop));
+  queue_[drop].change = change(drop == 0 ? shown_ : queue_[drop - 1].picture, queue_[drop].picture);
+}
+
+Picture Pacer::refresh(std::uint64_t& number) {
+  if (queue_.empty()) return nullptr;
+  Waiting next = std::move(queue_.front());
+  queue_.pop_front();
+  number = next.number;
+  shown_ = std::move(next.picture);
+  return next.change == 0 ? nullptr : shown_;
+}
+
+}  // namespace player

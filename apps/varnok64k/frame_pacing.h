@@ -1,0 +1,46 @@
+// Which frames to present when the screen refreshes slower than the VGA's 70 Hz. Frames wait in
+// a short queue; when it is full, the one whose loss the viewer would notice least is left out, so that a picture shown for one retrace only (a white flash,
+// even two of them a frame apart) always reaches the screen, a few milliseconds late at most.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "display/display.h"
+
+namespace player {
+
+using Picture = std::shared_ptr<const display::Image>;
+
+// How far apart two pictures are: the sum of their bytes' differences; pictures of two sizes
+// are as far apart as can be.
+std::uint64_t difference(const display::Image& a, const display::Image& b);
+
+class Pacer {
+ public:
+  // Frames waiting, at most; a screen at 60 Hz keeps about three frames (40 ms) behind.
+  static constexpr std::size_t kQueue = 4;
+
+  // A frame has arrived; a picture equal to the one before may be the same object.
+  void arrived(std::uint64_t number, Picture picture);
+  // At a refresh: the picture to present now, or nullptr when no frame waits or the next one
+  // looks as the screen does. `number` gets the frame's number.
+  Picture refresh(std::uint64_t& number);
+  // Frames of a show that was left (a seek) are dropped.
+  void clear() { queue_.clear(); }
+  const Picture& shown() const { return shown_; }
+
+ private:
+  struct Waiting {
+    std::uint64_t number;
+    Picture picture;
+    std::uint64_t change;  // from the picture before it: the one before in the queue, or shown
+  };
+  std::uint64_t change(const Picture& from, const Picture& to) const;
+
+  std::deque<Waiting> queue_;
+  Picture shown_;
+};
+
+}  // namespace player

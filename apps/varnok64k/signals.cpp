@@ -1,0 +1,50 @@
+#include "apps/varnok64k/signals.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace player {
+
+namespace {
+
+int pipe_fds[2] = {-1, -1};
+
+void on_signal(int) {
+  const char c = 's';
+  [[maybe_unused]] const ssize_t n = write(pipe_fds[1], &c, 1);
+}
+
+// The next byte from the pipe, waiting at most `ms` (-1: for ever); 0 when none came.
+char next_byte(int ms) {
+  pollfd p{pipe_fds[0], POLLIN, 0};
+  char c = 0;
+  if (poll(&p, 1, ms) == 1 && read(pipe_fds[0], &c, 1) != 1) c = 0;
+  return c;
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch(void (*ask)(), void (*give_up)()) {
+  if (pipe(pipe_fds) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  watcher_ = std::thread([ask, give_up] {
+    // 's': a signal came; 'd': the player is done.
+    if (next_byte(-1) != 's') return;
+    ask();
+    if (next_byte(1000) != 'd') give_up();
+  });
+}
+
+SignalWatch::~SignalWatch() {
+  if (!watcher_.joinable()) return;
+  const char c = 'd';
+  [[maybe_unused]] const ssize_t n = write(pipe_fds[1], &c, 1);
+  watcher_.join();
+}
+
+}  // namespace player

@@ -109,10 +109,13 @@ TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
   // Half a second is the aim; the margin is for a loaded machine running tests side by side.
   EXPECT_LT(took, 1500ms);
   EXPECT_GE(*status, 0) << "killed by a signal: " << player.err();
+  EXPECT_EQ(player.out(), "") << "an early end leaves no closing line";
   if (storm.end == End::DestroyWindow) {
     EXPECT_EQ(*status, 0) << player.err();
-    EXPECT_EQ(player.out(), "") << "an early end leaves no closing line";
     EXPECT_EQ(player.err(), "");
+  } else {
+    EXPECT_EQ(*status, 4) << player.err();
+    EXPECT_EQ(player.err(), "varnok64k: lost the connection to the display\n");
   }
 }
 

@@ -27,21 +27,8 @@ using testing_support::Process;
 using testing_support::read_file;
 
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-// A screenshot of the whole X screen, read from a binary PPM.
-struct Screenshot {
-  int width = 0, height = 0;
-  std::string bytes;
-  Rgb at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return {static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]),
-            static_cast<unsigned char>(bytes[i + 2])};
-  }
-};
+using testing_support::Rgb;
+using testing_support::Screenshot;
 
 class PlayerTest : public ::testing::Test {
  protected:
@@ -60,20 +47,7 @@ class PlayerTest : public ::testing::Test {
   std::string tool(const std::vector<std::string>& argv) const { return screen_.tool(argv, run_dir_); }
   std::string wait_for_window(Process& player) const { return screen_.wait_for_window(player, run_dir_); }
 
-  Screenshot screenshot() const {
-    const fs::path file = run_dir_ / "screen.ppm";
-    tool({"import", "-window", "root", "-depth", "8", ("ppm:" + file.string())});
-    Screenshot s;
-    std::istringstream in(read_file(file));
-    std::string magic;
-    int max = 0;
-    in >> magic >> s.width >> s.height >> max;
-    in.get();
-    if (magic != "P6" || max != 255) return Screenshot{};
-    s.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (s.bytes.size() < static_cast<std::size_t>(s.width) * s.height * 3) return Screenshot{};
-    return s;
-  }
+  Screenshot screenshot() const { return screen_.screenshot(run_dir_); }
 
   // The first screen row that is mostly the given colour, or -1.
   static int first_row_mostly(const Screenshot& s, Rgb colour) {

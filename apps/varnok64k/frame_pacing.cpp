@@ -40,6 +40,14 @@ void Pacer::arrived(std::uint64_t number, Picture picture) {
   queue_[drop].change = change(drop == 0 ? shown_ : queue_[drop - 1].picture, queue_[drop].picture);
 }
 
+void Pacer::keep_newest() {
+  if (queue_.size() < 2) return;
+  Waiting newest = std::move(queue_.back());
+  queue_.clear();
+  newest.change = change(shown_, newest.picture);
+  queue_.push_back(std::move(newest));
+}
+
 Picture Pacer::refresh(std::uint64_t& number) {
   if (queue_.empty()) return nullptr;
   Waiting next = std::move(queue_.front());

@@ -25,10 +25,12 @@ class Pacer {
   // A frame has arrived; a picture equal to the one before may be the same object.
   void arrived(std::uint64_t number, Picture picture);
   // At a refresh: the picture to present now, or nullptr when no frame waits or the next one
-  // looks as the screen does. `number` gets the frame's number.
+  // looks as the screen does. `number` gets the frame's number, and stays when none waits.
   Picture refresh(std::uint64_t& number);
   // Frames of a show that was left (a seek) are dropped.
   void clear() { queue_.clear(); }
+  // Only the newest frame still waits: the picture catches up at once (a pause).
+  void keep_newest();
   const Picture& shown() const { return shown_; }
 
  private:

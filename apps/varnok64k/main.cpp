@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,10 @@ constexpr int kWriteFailed = 3;
 constexpr int kLostDisplay = 4;
 // Ctrl+Left and Ctrl+Right: 10 s of the VGA's frames.
 constexpr std::uint64_t kSeekFrames = (10 * pc::kTicksPerSecond + pc::kTicksPerRetrace / 2) / pc::kTicksPerRetrace;
+
+// Set from the signal watcher, which must not wait on SDL's locks: the window's thread may hold
+// them while the display does not answer.
+std::atomic<bool> close_asked{false};
 
 // Keys that never reach a PC's keyboard buffer on their own.
 bool modifier(SDL_Keycode key) {
@@ -73,7 +78,7 @@ class Player {
     for (;;) {
       for (SDL_Event e; wait_event(e, next);)
         if (const Ending* ending = handle(e)) return *ending;
-      if (player::x11_window_gone()) return Ending::User;
+      if (player::x11_window_gone() || close_asked) return Ending::User;
       take_frames();
       if (host_.paused()) blink();
       else blinking_ = {};
@@ -101,6 +106,7 @@ class Player {
   // presented again only when it changed.
   void take_frames() {
     const int n = host_.take(frames_);
+    if (n > 0) seeking_ = false;
     for (int i = 0; i < n; ++i) {
       auto frame = std::make_shared<const player::Frame>(frames_[i]);
       const bool same = !recent_.empty() && same_picture(*recent_.back(), *frame);
@@ -109,7 +115,9 @@ class Player {
       recent_.push_back(std::move(frame));
       if (recent_.size() > player::Pacer::kQueue + player::WindowHost::kPending) recent_.pop_front();
     }
-    std::uint64_t number = 0;
+    // A paused picture is the newest frame, not one still queued for pacing.
+    if (host_.paused()) pacer_.keep_newest();
+    std::uint64_t number = shown_;
     const player::Picture picture = pacer_.refresh(number);
     if (!pacer_.shown()) return;
     if (picture) dirty_ = true;
@@ -124,7 +132,19 @@ class Player {
       say((host_.paused() ? "paused - frame " : "frame ") + std::to_string(shown_) + ", " + scene_ + ", " +
           clock_text(shown_));
     }
+    if (shot_wanted_ && !seeking_) save_screenshot();
   }
+
+  // F12 during a seek saves the frame the seek goes to.
+  void save_screenshot() {
+    shot_wanted_ = seeking_;
+    if (seeking_ || !pacer_.shown()) return;
+    const std::string name = player::save_screenshot(*pacer_.shown(), shown_, screenshots_);
+    say(name.empty() ? "screenshot not saved" : "saved " + name);
+  }
+
+  // Where the viewer is: the frame shown, or the one a seek under way goes to.
+  std::uint64_t position() const { return seeking_ ? target_ : shown_; }
 
   // Whether two frames look the same on screen.
   static bool same_picture(const player::Frame& a, const player::Frame& b) {
@@ -160,6 +180,8 @@ class Player {
 
   void seek(const player::Target& target, const char* what) {
     host_.seek(target);
+    seeking_ = true;
+    target_ = target.frame;
     pacer_.clear();
     say(what);
     announce_ = true;
@@ -172,10 +194,10 @@ class Player {
     if (ctrl) {
       switch (k.sym) {
         case SDLK_q: return quit = true;
-        case SDLK_LEFT: seek(at(shown_ > kSeekFrames ? shown_ - kSeekFrames : 0), "10 s back"); return true;
-        case SDLK_RIGHT: seek(at(shown_ + kSeekFrames), "10 s on"); return true;
-        case SDLK_PAGEUP: seek(at(host_.previous_scene_start(shown_)), "previous scene"); return true;
-        case SDLK_PAGEDOWN: seek({shown_ + 1, scene_, true}, "next scene"); return true;
+        case SDLK_LEFT: seek(at(position() > kSeekFrames ? position() - kSeekFrames : 0), "10 s back"); return true;
+        case SDLK_RIGHT: seek(at(position() + kSeekFrames), "10 s on"); return true;
+        case SDLK_PAGEUP: seek(at(host_.previous_scene_start(position())), "previous scene"); return true;
+        case SDLK_PAGEDOWN: seek({position() + 1, scene_, true}, "next scene"); return true;
         case SDLK_HOME: case SDLK_r: seek(at(0), "from the start"); return true;
         default: break;
       }
@@ -187,8 +209,13 @@ class Player {
       return true;
     }
     if (!paused || ctrl) return false;
-    if (k.sym == SDLK_PERIOD || k.sym == SDLK_RIGHT) host_.step();
-    if ((k.sym == SDLK_COMMA || k.sym == SDLK_LEFT) && shown_ > 0) seek(at(shown_ - 1), "one frame back");
+    if (k.sym == SDLK_PERIOD || k.sym == SDLK_RIGHT) {
+      // Like a seek: F12 waits for the frame.
+      host_.step();
+      target_ = position() + 1;
+      seeking_ = true;
+    }
+    if ((k.sym == SDLK_COMMA || k.sym == SDLK_LEFT) && position() > 0) seek(at(position() - 1), "one frame back");
     // While the show is frozen no key of the show is taken from it.
     return true;
   }
@@ -206,9 +233,7 @@ class Player {
       if (key == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
         if (!e.key.repeat) window_.toggle_fullscreen();
       } else if (key == SDLK_F12) {
-        if (e.key.repeat) return nullptr;
-        const std::string name = player::save_screenshot(pacer_.shown() ? *pacer_.shown() : display::Image{}, shown_, screenshots_);
-        say(name.empty() ? "screenshot not saved" : "saved " + name);
+        if (!e.key.repeat) save_screenshot();
       } else if (viewer_key(e.key.keysym, quit)) {
         if (quit) return &kUser;
       } else if (!modifier(key)) {
@@ -236,6 +261,8 @@ class Player {
   player::Osd osd_;
   int osd_alpha_ = 0;
   bool dirty_ = false, announce_ = false;
+  bool seeking_ = true, shot_wanted_ = false;  // until the first frame, as after a seek
+  std::uint64_t target_ = 0;  // of the seek under way
 };
 
 // Why there is no display to show a window on, in a few words.
@@ -291,11 +318,7 @@ std::thread* live_show = nullptr;
   _exit(kLostDisplay);
 }
 
-void ask_to_close() {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
-}
+void ask_to_close() { close_asked = true; }
 
 [[noreturn]] void close_now() {
   if (live_host) live_host->stop();
@@ -334,10 +357,13 @@ int main(int argc, char** argv) {
   pc::RunResult result{};
   Ending ending = Ending::User;
   {
+    // Until SDL has quit: a display that stops answering may hold up the window's end too.
+    player::SignalWatch signals(ask_to_close, close_now);
     player::Window window;
     if (!window.open({options.scale, options.fullscreen, options.native_refresh})) {
       std::fprintf(stderr, "varnok64k: cannot open a window (%s); varnok64k-capture renders the show to files without one\n",
                    SDL_GetError());
+      window.close();
       SDL_Quit();
       return kBadUsage;
     }
@@ -354,17 +380,15 @@ int main(int argc, char** argv) {
     live_host = &host;
     live_show = &show;
     player::on_lost_x11_connection(lost_display);
-    {
-      player::SignalWatch signals(ask_to_close, close_now);
-      ending = Player(window, host, ended_event, stats, options.screenshots).run();
-    }
+    ending = Player(window, host, ended_event, stats, options.screenshots).run();
     host.stop();
     show.join();
     live_host = nullptr;
     live_show = nullptr;
     if (std::getenv("VARNOK64K_STATS")) stats.print(result.time, window.refresh_period(), window.renderer_name());
+    window.close();
+    SDL_Quit();
   }
-  SDL_Quit();
   if (ending == Ending::User) return 0;
   if (!write_console(result)) return kWriteFailed;
   return result.status;

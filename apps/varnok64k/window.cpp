@@ -46,12 +46,15 @@ bool cpu_rasterizer(SDL_Renderer* renderer) {
 
 }  // namespace
 
-Window::~Window() {
+void Window::close() {
   if (osd_) SDL_DestroyTexture(osd_);
   if (sharp_) SDL_DestroyTexture(sharp_);
   if (native_) SDL_DestroyTexture(native_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  osd_ = sharp_ = native_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
 }
 
 bool Window::open(const WindowOptions& options) {

@@ -20,7 +20,7 @@ struct WindowOptions {
 class Window {
  public:
   Window() = default;
-  ~Window();
+  ~Window() { close(); }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -30,6 +30,8 @@ class Window {
   // and presents it.
   void show(const display::Image& native, const Osd& osd, int osd_alpha);
   void toggle_fullscreen();
+  // Gives the window and its renderer back (before SDL quits).
+  void close();
   // How long one refresh of the window's screen lasts.
   std::chrono::nanoseconds refresh_period() const;
   const char* renderer_name() const;

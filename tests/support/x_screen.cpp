@@ -157,6 +157,25 @@ std::string VirtualScreen::tool(const std::vector<std::string>& argv, const fs::
   return p.started() && p.wait(30s) == 0 ? p.out() : "";
 }
 
+Screenshot VirtualScreen::screenshot(const fs::path& dir) const {
+  const fs::path file = dir / "screen.ppm";
+  tool({"import", "-window", "root", "-depth", "8", ("ppm:" + file.string())}, dir);
+  Screenshot s;
+  std::istringstream in(read_file(file));
+  std::string magic;
+  int max = 0;
+  in >> magic >> s.width >> s.height >> max;
+  in.get();
+  if (magic != "P6" || max != 255) return Screenshot{};
+  s.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (s.bytes.size() < static_cast<std::size_t>(s.width) * s.height * 3) return Screenshot{};
+  return s;
+}
+
+void VirtualScreen::freeze(bool frozen) const {
+  if (xvfb_ > 0) kill(xvfb_, frozen ? SIGSTOP : SIGCONT);
+}
+
 std::string VirtualScreen::wait_for_window(Process& player, const fs::path& dir) const {
   const auto until = Clock::now() + 30s;
   while (Clock::now() < until && !player.wait(0ms)) {

@@ -41,6 +41,22 @@ class Process {
 // display libraries (D-Bus, the GL driver SDL probes) leave blocks behind that are none of ours.
 std::vector<std::string> environment_without_display();
 
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// A screenshot of the whole X screen.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::string bytes;  // RGB, row-major
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]),
+            static_cast<unsigned char>(bytes[i + 2])};
+  }
+};
+
 // Xvfb on a free display, for one test suite.
 class VirtualScreen {
  public:
@@ -54,6 +70,10 @@ class VirtualScreen {
   std::vector<std::string> environment() const;
   // Runs /usr/bin/PROGRAM on the screen; its standard output, empty when it fails.
   std::string tool(const std::vector<std::string>& argv, const std::filesystem::path& dir) const;
+  // The whole screen now; empty when it cannot be read.
+  Screenshot screenshot(const std::filesystem::path& dir) const;
+  // SIGSTOP or SIGCONT to the X server: a display that stops answering, then answers again.
+  void freeze(bool frozen) const;
   // The player's window once it is mapped; empty if none shows within 30 s or the player ends.
   std::string wait_for_window(Process& player, const std::filesystem::path& dir) const;
 

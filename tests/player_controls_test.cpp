@@ -1,0 +1,275 @@
+// The viewer's controls of the window player on a virtual X screen, driven by xdotool: pause,
+// frame steps, seeks, restart and quit, each picture checked against the capture tool's PNG of
+// the same frame; the on-screen line never in an F12 picture; the statuses of a closing line
+// that cannot be written and of a display that stops answering; the command line.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/x_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing_support::Process;
+using testing_support::read_file;
+
+const char kClosingLine[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
+
+class PlayerControlsTest : public ::testing::Test {
+ protected:
+  static fs::path Dir() { return fs::temp_directory_path() / ("varnok-controls-" + std::to_string(getpid())); }
+  static void SetUpTestSuite() { screen_.start(Dir()); }
+  static void TearDownTestSuite() { screen_.stop(); }
+
+  void SetUp() override {
+    if (!testing_support::on_path("Xvfb") || !testing_support::on_path("xdotool") || !testing_support::on_path("convert"))
+      GTEST_SKIP() << "Xvfb, xdotool or imagemagick is not installed";
+    ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
+    run_dir_ = Dir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(run_dir_ / "shots");
+  }
+
+  std::string tool(const std::vector<std::string>& argv) const { return screen_.tool(argv, run_dir_); }
+
+  // The player with these options, its window shown and focused.
+  std::unique_ptr<Process> start(std::vector<std::string> args) {
+    args.insert(args.begin(), {VARNOK_PLAYER, "--screenshots", (run_dir_ / "shots").string()});
+    auto player = std::make_unique<Process>(args, screen_.environment(), run_dir_);
+    EXPECT_TRUE(player->started());
+    window_ = screen_.wait_for_window(*player, run_dir_);
+    EXPECT_FALSE(window_.empty()) << player->err();
+    tool({"xdotool", "windowfocus", "--sync", window_});
+    return player;
+  }
+
+  void key(const std::string& k) const { tool({"xdotool", "key", "--clearmodifiers", k}); }
+
+  // F12, then the frame number of the picture it saved (or -1), read from the name printed.
+  // Until the first picture shows (a seek may still run) F12 saves nothing, and is pressed again.
+  long long screenshot_frame(Process& player) {
+    const std::size_t before = player.out().size();
+    auto again = Clock::now();
+    for (const auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+      if (Clock::now() >= again) {
+        key("F12");
+        again = Clock::now() + 2s;
+      }
+      const std::string out = player.out();
+      const std::size_t end = out.find('\n', before);
+      if (end == std::string::npos) continue;
+      last_shot_ = run_dir_ / "shots" / out.substr(before, end - before);
+      return std::stoll(out.substr(before + std::string("varnok64k-").size(), 6));
+    }
+    return -1;
+  }
+
+  // The pixels of a PNG as raw RGB.
+  std::string pixels(const fs::path& png) const { return tool({"convert", png.string(), "rgb:-"}); }
+
+  // The capture tool's PNG of that frame, at the size of the player's last F12 picture.
+  fs::path captured(long long frame, const std::string& width) const {
+    const fs::path dir = run_dir_ / ("capture-" + std::to_string(frame));
+    fs::create_directories(dir);
+    const std::string scale = width == "1280" ? "4" : "2";
+    Process capture({VARNOK_CAPTURE, "--png", dir.string(), "--frames", std::to_string(frame), "--aspect", "--scale", scale},
+                    testing_support::environment_without_display(), dir);
+    EXPECT_EQ(capture.wait(60s), 0) << capture.err();
+    char name[32];
+    std::snprintf(name, sizeof name, "%06lld.png", frame);
+    return dir / name;
+  }
+
+  // The last F12 picture equals the capture tool's PNG of the same frame.
+  void expect_shot_is_frame(long long frame) const {
+    const std::string width = tool({"identify", "-format", "%w", last_shot_.string()});
+    const std::string shot = pixels(last_shot_);
+    ASSERT_FALSE(shot.empty()) << last_shot_;
+    EXPECT_TRUE(shot == pixels(captured(frame, width))) << last_shot_ << " is not the capture's frame " << frame;
+  }
+
+  static inline testing_support::VirtualScreen screen_;
+  fs::path run_dir_, last_shot_;
+  std::string window_;
+};
+
+TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
+  // Apagado starts 2.4 s before the show's end.
+  auto player = start({"--start", "Apagado"});
+  key("Pause");
+  EXPECT_GE(screenshot_frame(*player), 9260);
+  const auto first = screen_.screenshot(run_dir_);
+  std::this_thread::sleep_for(1s);
+  const auto second = screen_.screenshot(run_dir_);
+  ASSERT_GT(first.width, 0);
+  EXPECT_TRUE(first.bytes == second.bytes) << "the picture moved while paused";
+  std::this_thread::sleep_for(2s);
+  EXPECT_FALSE(player->wait(0ms).has_value()) << "the show ran on while paused: " << player->err();
+  key("Pause");
+  EXPECT_EQ(player->wait(60s), 0) << player->err();
+  const std::string out = player->out();
+  EXPECT_EQ(out.substr(out.find('\n') + 1), kClosingLine) << "the F12 picture's name, then the closing line";
+}
+
+TEST_F(PlayerControlsTest, FrameStepsShowTheNextAndThePreviousFrame) {
+  auto player = start({"--start", "Diamante"});
+  key("Pause");
+  const long long held = screenshot_frame(*player);
+  ASSERT_GE(held, 3183) << player->err() << " / " << player->out();
+  key("period");
+  EXPECT_EQ(screenshot_frame(*player), held + 1);
+  expect_shot_is_frame(held + 1);
+  // Back is the show run afresh up to the frame before.
+  key("comma");
+  key("comma");
+  EXPECT_EQ(screenshot_frame(*player), held - 1);
+  expect_shot_is_frame(held - 1);
+  key("ctrl+q");
+  EXPECT_EQ(player->wait(20s), 0) << player->err();
+}
+
+TEST_F(PlayerControlsTest, SceneSeeksShowEachScenesFirstFrameWithoutTheOnScreenLine) {
+  auto player = start({});
+  key("Pause");
+  // Each seek puts its line on the screen for two seconds; the F12 pictures never hold it.
+  key("ctrl+Next");
+  EXPECT_EQ(screenshot_frame(*player), 939) << "LogoAscii";
+  expect_shot_is_frame(939);
+  key("ctrl+Next");
+  EXPECT_EQ(screenshot_frame(*player), 1496) << "LaCona";
+  expect_shot_is_frame(1496);
+  key("ctrl+Prior");
+  EXPECT_EQ(screenshot_frame(*player), 939) << "back to LogoAscii";
+  expect_shot_is_frame(939);
+  key("ctrl+Right");
+  EXPECT_EQ(screenshot_frame(*player), 939 + 701) << "10 s on";
+  expect_shot_is_frame(939 + 701);
+  key("ctrl+q");
+  EXPECT_EQ(player->wait(20s), 0) << player->err();
+}
+
+TEST_F(PlayerControlsTest, RestartAfterARushingKeyPlaysTheLoadingScreenAgainAndCtrlQQuits) {
+  auto player = start({"--start", "LaCona"});
+  key("space");
+  std::this_thread::sleep_for(500ms);
+  key("ctrl+r");
+  std::this_thread::sleep_for(1s);
+  key("Pause");
+  const long long frame = screenshot_frame(*player);
+  EXPECT_GE(frame, 0);
+  EXPECT_LT(frame, 939) << "the loading screen";
+  expect_shot_is_frame(frame);
+  key("Pause");
+  std::this_thread::sleep_for(200ms);
+  const auto asked = Clock::now();
+  key("ctrl+q");
+  const std::optional<int> status = player->wait(20s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+  std::printf("Ctrl+Q: exit after %lld ms\n", static_cast<long long>(took.count()));
+  EXPECT_EQ(status, 0) << player->err();
+  // Half a second is the aim; the margin is for a loaded machine.
+  EXPECT_LT(took, 2000ms);
+  EXPECT_EQ(player->out().find("Thanks"), std::string::npos) << "quitting leaves no closing line";
+}
+
+TEST_F(PlayerControlsTest, AClosingLineThatCannotBeWrittenIsStatusThree) {
+  fs::create_symlink("/dev/full", run_dir_ / "stdout");
+  auto player = start({"--start", "Apagado"});
+  EXPECT_EQ(player->wait(60s), 3);
+  EXPECT_NE(player->err().find("cannot write the closing line"), std::string::npos) << player->err();
+}
+
+TEST_F(PlayerControlsTest, SigtermEndsThePlayerWhileTheDisplayDoesNotAnswer) {
+  auto player = start({});
+  std::this_thread::sleep_for(500ms);
+  screen_.freeze(true);
+  const auto sent = Clock::now();
+  player->signal(SIGTERM);
+  const std::optional<int> status = player->wait(20s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+  screen_.freeze(false);
+  ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the player";
+  std::printf("SIGTERM with the X server stopped: exit after %lld ms\n", static_cast<long long>(took.count()));
+  EXPECT_EQ(*status, 0) << player->err();
+}
+
+struct CommandLine {
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // found in standard output
+  const char* err;  // found in standard error, one line
+};
+
+TEST(PlayerCommandLineTest, HelpVersionAndRefusalsNeedNoDisplay) {
+  const fs::path dir = fs::temp_directory_path() / ("varnok-command-line-" + std::to_string(getpid()));
+  const CommandLine cases[] = {
+      {{"--help"}, 0, "--start WHERE", ""},
+      {{"--version"}, 0, "varnok64k 1.", ""},
+      {{"--help", "bogus"}, 0, "usage: varnok64k", ""},
+      {{"bogus"}, 2, "", "unknown option 'bogus'"},
+      {{"--fullscreen", "--verbose"}, 2, "", "unknown option '--verbose'"},
+      {{"--scale", "0"}, 2, "", "--scale takes a whole number from 1 to 16"},
+      {{"--scale", "17"}, 2, "", "--scale takes"},
+      {{"--scale", " 2"}, 2, "", "--scale takes"},
+      {{"--start"}, 2, "", "--start needs a value"},
+      {{"--start", "Nope"}, 2, "", "no scene 'Nope'; give one of Presentacion, LogoAscii"},
+      {{"--start", "99999"}, 2, "", "the show ends at frame"},
+      {{"--start", "9:00"}, 2, "", "the show ends at frame"},
+      {{"--start", "1:2x"}, 2, "", "a scene's name, a frame number or a time like 1:23.5"},
+      {{"--start", "-5"}, 2, "", "a scene's name, a frame number or a time"},
+      {{"--refresh", "fast"}, 2, "", "--refresh takes native or desktop"},
+      {{"--screenshots", "/nonexistent/folder"}, 2, "", "is not a folder"},
+  };
+  for (const CommandLine& c : cases) {
+    fs::create_directories(dir);
+    std::vector<std::string> argv{VARNOK_PLAYER};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Process player(argv, testing_support::environment_without_display(), dir);
+    const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    EXPECT_EQ(player.wait(30s), c.status) << what << ": " << player.err();
+    EXPECT_NE(player.out().find(c.out), std::string::npos) << what << ": " << player.out();
+    const std::string err = player.err();
+    EXPECT_NE(err.find(c.err), std::string::npos) << what << ": " << err;
+    if (*c.err) {
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << what << ": one line: " << err;
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(PlayerCommandLineTest, NoDisplaySaysWhatItFound) {
+  const fs::path dir = fs::temp_directory_path() / ("varnok-no-display-" + std::to_string(getpid()));
+  struct Case {
+    std::vector<std::string> env;
+    const char* says;
+  };
+  const Case cases[] = {{{}, "DISPLAY is not set"},
+                        {{"DISPLAY=:4093"}, "nothing answers at DISPLAY=:4093"},
+                        {{"DISPLAY=:4093", "SDL_VIDEODRIVER=nonesuch"}, "SDL_VIDEODRIVER=nonesuch is not available"}};
+  for (const Case& c : cases) {
+    fs::create_directories(dir);
+    std::vector<std::string> env = testing_support::environment_without_display();
+    std::erase_if(env, [](const std::string& v) { return v.rfind("SDL_VIDEODRIVER=", 0) == 0; });
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    Process player({VARNOK_PLAYER}, env, dir);
+    EXPECT_EQ(player.wait(30s), 2);
+    const std::string err = player.err();
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_NE(err.find("varnok64k-capture"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace

@@ -64,7 +64,7 @@ class SixtyHertzScreens : public pc::Host {
 
 TEST(FramePacingTest, EveryOneFrameFlashIsPresentedAtSixtyHertz) {
   SixtyHertzScreens host;
-  ASSERT_EQ(pc::run(host, scene64k::main), 0);
+  ASSERT_EQ(pc::run(host, scene64k::main).status, 0);
   const std::vector<std::uint64_t> flashes = host.flashes();
   ASSERT_EQ(flashes.size(), 45u);
   for (const auto& screen : host.screens()) {

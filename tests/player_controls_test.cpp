@@ -109,12 +109,13 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   auto player = start({"--start", "Apagado"});
   key("Pause");
   EXPECT_GE(screenshot_frame(*player), 9260);
+  // Once the on-screen line has faded, nothing may move.
+  std::this_thread::sleep_for(3s);
   const auto first = screen_.screenshot(run_dir_);
   std::this_thread::sleep_for(1s);
   const auto second = screen_.screenshot(run_dir_);
   ASSERT_GT(first.width, 0);
   EXPECT_TRUE(first.bytes == second.bytes) << "the picture moved while paused";
-  std::this_thread::sleep_for(2s);
   EXPECT_FALSE(player->wait(0ms).has_value()) << "the show ran on while paused: " << player->err();
   key("Pause");
   EXPECT_EQ(player->wait(60s), 0) << player->err();

@@ -24,6 +24,21 @@ TEST(FrameSelectionTest, ParsesSinglesRangesAndOpenEnds) {
   EXPECT_EQ(FrameSelection::parse("4,1-2", error)->end(), 5u);
 }
 
+TEST(FrameSelectionTest, CountsEachFrameOnceWithinTheShow) {
+  std::string error;
+  const auto s = FrameSelection::parse("30-,5-20,1-10,12", error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->first(), 1u);
+  EXPECT_EQ(s->count(40), 20u + 10u);  // 1 to 20 and 30 to 39
+  EXPECT_EQ(s->count(8), 7u);
+  EXPECT_EQ(FrameSelection().count(40), 40u);
+  FrameSelection scenes = FrameSelection::none();
+  EXPECT_EQ(scenes.count(40), 0u);
+  scenes.add(3, 4);
+  EXPECT_EQ(scenes.count(40), 2u);
+  EXPECT_TRUE(scenes.contains(4));
+}
+
 TEST(FrameSelectionTest, RejectsMalformedLists) {
   for (const char* text : {"", ",", "1,", "a", "-3", "5-2", "1--2", "1-2-3", " 1", "99999999999999999999999"}) {
     std::string error;

@@ -143,10 +143,10 @@ TEST_F(VideoTest, FailuresSayWhyAndLeaveNoFile) {
       {{"--video", path("no/such/dir/x.mkv")}, "x.mkv", 3, false},
       {{"--video", path("x.mkv"), "--size", "640by480"}, "--size", 2, false},
       {{"--video", path("x.mkv"), "--size", "0x480"}, "--size", 2, false},
-      {{"--video", path("x.mp4"), "--size", "641x480"}, "--video", 2, false},
+      {{"--video", path("x.mp4"), "--size", "100x75"}, "--video", 2, false},
       {{"--video", path("x.webm")}, "--video", 2, false},
       {{"--size", "640x480"}, "--size", 2, false},
-      {{"--video", path("x.mkv"), "--frames", "99999999"}, "no frame", 3, false},
+      {{"--video", path("x.mkv"), "--frames", "99999999"}, "past the show's end", 2, false},
   };
   const char* old_path = std::getenv("PATH");
   const std::string saved = old_path ? old_path : "";

@@ -2,6 +2,7 @@
 
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/outputs.h"
+#include "apps/varnok64k-capture/run_plan.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 #include "pc/keyboard.h"
 
@@ -9,16 +10,19 @@ namespace capture {
 
 CaptureHost::CaptureHost(const Settings& settings)
     : settings_(settings),
+      last_frame_(last_frame(settings)),
+      counts_every_frame_(counts_every_frame(settings)),
       sinks_(open_outputs(settings)),
-      progress_(settings.frames.end(), settings.trace_path == "-" || settings.contact_sheet_path == "-") {}
+      progress_(frames_to_count(settings), writes_standard_output(settings)) {}
 
 void CaptureHost::frame(const pc::FrameView& view) {
   check_stop_signal();
   CapturedFrame captured(view, settings_.frames.contains(view.number), records_, record_, picture_);
   for (const auto& sink : sinks_) sink->frame(captured);
-  progress_.frame(view);
+  frames_ = view.number + 1;
+  progress_.frame(view, counts_every_frame_ || captured.selected());
   if (settings_.key_at_frame && *settings_.key_at_frame == view.number) pc::press_key_at(view.time);
-  if (settings_.until_frame && *settings_.until_frame == view.number) throw pc::Stop{};
+  if (last_frame_ == view.number) throw pc::Stop{};
 }
 
 void CaptureHost::finish() {

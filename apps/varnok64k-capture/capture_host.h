@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,14 @@ class CaptureHost : public pc::Host {
   // Completes every output and renames it into place; an output that got no frame is an
   // error. Throws OutputError or Interrupted.
   void finish();
+  // Frames the show has shown so far.
+  std::uint64_t frames() const { return frames_; }
 
  private:
   Settings settings_;
+  std::optional<std::uint64_t> last_frame_;
+  bool counts_every_frame_;
+  std::uint64_t frames_ = 0;
   std::vector<std::unique_ptr<Sink>> sinks_;
   TraceRecords records_;
   std::string record_;

@@ -32,8 +32,8 @@ void DumpSink::frame(CapturedFrame& frame) {
 void PngSink::frame(CapturedFrame& frame) {
   if (!frame.selected()) return;
   const display::Image& native = frame.picture();
-  const int width = native.width * scale_;
-  const int height = aspect_ ? width * 3 / 4 : native.height * scale_;
+  const int width = size_ ? size_->width : native.width * scale_;
+  const int height = size_ ? size_->height : aspect_ ? width * 3 / 4 : native.height * scale_;
   std::string error;
   if (!frontend::encode_png(display::scale_4_3(native, width, height), png_, error))
     throw OutputError(folder_.dir() + ": " + error);

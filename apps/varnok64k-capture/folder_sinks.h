@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/varnok64k-capture/output_folder.h"
 #include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/video.h"
 
 namespace capture {
 
@@ -38,15 +40,18 @@ class DumpSink : public FolderSink {
   std::string json_;
 };
 
-// NNNNNN.png, the picture a viewer sees.
+// NNNNNN.png, the picture a viewer sees: at the display's size times scale, shaped to 4:3
+// with aspect, or at one 4:3 size for both modes.
 class PngSink : public FolderSink {
  public:
-  PngSink(const std::string& dir, int scale, bool aspect) : FolderSink(dir), scale_(scale), aspect_(aspect) {}
+  PngSink(const std::string& dir, int scale, bool aspect, std::optional<Size> size)
+      : FolderSink(dir), scale_(scale), aspect_(aspect), size_(size) {}
   void frame(CapturedFrame& frame) override;
 
  private:
   int scale_;
   bool aspect_;  // 4:3
+  std::optional<Size> size_;
   std::vector<std::uint8_t> png_;
 };
 

@@ -19,9 +19,14 @@ bool parse_number(std::string_view s, std::uint64_t& out) {
 
 }  // namespace
 
-std::optional<FrameSelection> FrameSelection::parse(const std::string& text, std::string& error) {
+FrameSelection FrameSelection::none() {
   FrameSelection selection;
   selection.all_ = false;
+  return selection;
+}
+
+std::optional<FrameSelection> FrameSelection::parse(const std::string& text, std::string& error) {
+  FrameSelection selection = none();
   std::string_view rest = text;
   while (true) {
     const std::size_t comma = rest.find(',');
@@ -53,6 +58,10 @@ std::optional<FrameSelection> FrameSelection::parse(const std::string& text, std
   return selection;
 }
 
+void FrameSelection::add(std::uint64_t first, std::uint64_t last) {
+  if (!all_) ranges_.push_back({first, last});
+}
+
 bool FrameSelection::contains(std::uint64_t frame) const {
   if (all_) return true;
   return std::any_of(ranges_.begin(), ranges_.end(),
@@ -67,6 +76,29 @@ std::optional<std::uint64_t> FrameSelection::end() const {
     last = std::max(last, r.last);
   }
   return last + 1;
+}
+
+std::uint64_t FrameSelection::first() const {
+  if (all_) return 0;
+  std::uint64_t first = kOpen;
+  for (const Range& r : ranges_) first = std::min(first, r.first);
+  return first;
+}
+
+std::uint64_t FrameSelection::count(std::uint64_t frames) const {
+  if (all_ || frames == 0) return frames;
+  // Ranges may overlap: count each frame once, through the ranges in order of their start.
+  std::vector<Range> sorted = ranges_;
+  std::sort(sorted.begin(), sorted.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
+  std::uint64_t count = 0, next = 0;  // next: the first frame not yet counted
+  for (const Range& r : sorted) {
+    const std::uint64_t from = std::max(r.first, next);
+    const std::uint64_t to = std::min(r.last, frames - 1);  // inclusive
+    if (from > to) continue;
+    count += to - from + 1;
+    next = to + 1;
+  }
+  return count;
 }
 
 }  // namespace capture

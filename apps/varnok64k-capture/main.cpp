@@ -13,6 +13,9 @@
 #include "apps/varnok64k-capture/numbers.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/outputs.h"
+#include "apps/varnok64k-capture/progress.h"
+#include "apps/varnok64k-capture/run_plan.h"
+#include "apps/varnok64k-capture/scene_map.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 #include "display/display.h"
 #include "pc/process.h"
@@ -26,6 +29,31 @@ constexpr int kOutputFailed = 3;
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "varnok64k-capture: %s\n", message.c_str());
   return status;
+}
+
+void warn(const std::string& message) { std::fprintf(stderr, "varnok64k-capture: warning: %s\n", message.c_str()); }
+
+// Why an option would write or shape nothing in this run; empty when each does something.
+std::string pointless_option(const CLI::App& app, const capture::Settings& s, bool list_scenes) {
+  const auto given = [&](const char* option) { return app.count(option) > 0; };
+  const bool png = !s.png_dir.empty();
+  const bool takes_selected = !s.dump_dir.empty() || png || s.video || !s.contact_sheet_path.empty();
+  if (list_scenes)
+    return takes_selected || !s.trace_path.empty() || s.console
+               ? "--list-scenes: prints the scenes and writes nothing else; give it without outputs"
+               : "";
+  for (const char* shape : {"--scale", "--aspect"})
+    if (given(shape) && !png) return std::string(shape) + ": shapes the PNGs of --png, and there is no --png";
+  if (given("--size") && !png && !s.video) return "--size: sizes the pictures of --video or --png, and there is neither";
+  if (given("--size") && png && (given("--scale") || given("--aspect")))
+    return "--size: --scale and --aspect size the PNGs too; give one or the other";
+  for (const char* select : {"--frames", "--scene"})
+    if (given(select) && !takes_selected)
+      return std::string(select) +
+             ": chooses frames for --dump, --png, --video or --contact-sheet, and none is given (--trace takes every frame)";
+  if (!takes_selected && s.trace_path.empty() && !s.console)
+    return "nothing to write: give --trace, --dump, --png, --video, --contact-sheet or --console (or --list-scenes)";
+  return "";
 }
 
 int interrupted(int signal) {
@@ -42,10 +70,20 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
     const pc::RunResult result = pc::run(host, scene64k::main, options);
     const int status = result.status;
     // The show's own failure wins over anything the outputs would say; they are removed.
-    if (status == 0)
-      host.finish();
-    else
+    if (status != 0) {
       fail(status, "the show ended with status " + std::to_string(status));
+      shown = result;
+      return status;
+    }
+    const auto last = capture::last_frame(settings);
+    // A show that ended by itself tells its length, when no scene map told it beforehand.
+    if (!settings.show_frames && (!last || host.frames() <= *last)) {
+      if (const std::string error = capture::check_selection(settings, host.frames()); !error.empty())
+        return fail(kBadOption, error);
+      if (const std::string warning = capture::selection_past_the_end(settings, host.frames()); !warning.empty())
+        warn(warning);
+    }
+    host.finish();
     shown = result;
     return status;
   } catch (const capture::Interrupted& e) {
@@ -85,9 +123,10 @@ int main(int argc, char** argv) {
   std::optional<std::string> frames;
   std::optional<std::string> key_at_ms;
   int fail_alloc = 0;
-  bool console = false;
   capture::VideoSettings video;
   std::optional<std::string> size;
+  std::vector<std::string> scenes;
+  bool list_scenes = false;
   constexpr std::uint64_t kFrameMax = std::numeric_limits<std::uint64_t>::max() - 1;
   constexpr double kMsMax = 1e9;
 
@@ -98,13 +137,14 @@ int main(int argc, char** argv) {
   app.add_option("--png", settings.png_dir, "a PNG of each selected frame")->type_name("DIR");
   add_whole(app, "--scale", settings.scale, 1, 16, "a whole number from 1 to 16", "PNG scale factor, 1 to 16");
   app.add_flag("--aspect", settings.aspect, "shape PNGs to 4:3, as a monitor showed them");
+  app.add_option("--size", size,
+                 "4:3 size of the video's frames (default 1440x1080) and of the PNGs, one size for both modes; "
+                 "sides 2 to 8192")
+      ->type_name("WxH");
   CLI::Option* video_option =
       app.add_option("--video", video.path,
                      "the selected frames as a video: .mkv or .avi lossless (FFV1), .mp4 (H.264)")
           ->type_name("FILE");
-  app.add_option("--size", size, "video frame size, 4:3 as a viewer sees it, sides 2 to 8192 (default 1440x1080)")
-      ->type_name("WxH")
-      ->needs(video_option);
   add_whole(app, "--fps", video.fps, 1, 70, "a whole number from 1 to 70",
             "video frame rate, 1 to 70, made by dropping frames evenly (default: the VGA's 70.086)")
       ->needs(video_option);
@@ -112,17 +152,32 @@ int main(int argc, char** argv) {
                  "one PNG (.png, or - for standard output) with a labelled thumbnail of every scene")
       ->type_name("FILE");
   app.add_option("--frames", frames, "frames to write: N, A-B, A- and comma-separated lists")->type_name("LIST");
+  app.add_option("--scene", scenes, "the frames of scene NAME, as --frames by number (repeatable, or NAME,NAME)")
+      ->type_name("NAME")
+      ->delimiter(',');
+  app.add_flag("--list-scenes", list_scenes, "print each scene with its first and last frame and length, and exit");
   add_whole(app, "--key-at-frame", settings.key_at_frame, 0, kFrameMax, "a frame number, 0 or more",
             "a key arrives when frame N (0 or more) is shown");
   app.add_option("--key-at-ms", key_at_ms, "a key arrives at emulated time MS, 0 to 1000000000 ms")->type_name("MS");
   add_whole(app, "--until-frame", settings.until_frame, 0, kFrameMax, "a frame number, 0 or more",
             "end the run once frame N (0 or more) is written, as a viewer who stops");
   add_whole(app, "--fail-alloc", fail_alloc, 1, 2, "1 or 2", "the N-th 64000-byte allocation (1 or 2) fails");
-  app.add_flag("--console", console, "at the end, print the console's last text screen");
+  app.add_flag("--console", settings.console, "at the end, print the console's last text screen");
+  app.set_version_flag("--version", "varnok64k-capture " VARNOK_VERSION);
+  app.footer(
+      "Refused, status 2, as they would write or shape nothing:\n"
+      "  no output at all; --list-scenes with an output;\n"
+      "  --scale or --aspect without --png; --size without --video or --png, or with --scale or --aspect;\n"
+      "  --frames or --scene without --dump, --png, --video or --contact-sheet (--trace takes every frame);\n"
+      "  frames that all come after --until-frame or past the show's end.\n"
+      "Warned, the run going on: frames past the show's end beside frames that are written.\n"
+      "A run whose outputs all take only the selected frames ends after the last of them.");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     return fail(kBadOption, e.what());
@@ -150,6 +205,9 @@ int main(int argc, char** argv) {
     if (!error.empty()) return fail(kBadOption, "--video: " + error);
     settings.video = video;
   }
+  if (size && !settings.png_dir.empty()) settings.png_size = capture::Size{video.width, video.height};
+  if (const std::string error = pointless_option(app, settings, list_scenes); !error.empty())
+    return fail(kBadOption, error);
   if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadOption, error);
   if (console && settings.contact_sheet_path == "-")
     return fail(kBadOption, "--console and --contact-sheet - would both write standard output");
@@ -158,11 +216,35 @@ int main(int argc, char** argv) {
   run_options.failing_allocation = fail_alloc;
   if (key_ms) run_options.key_at = static_cast<pc::Ticks>(std::llround(*key_ms * pc::kTicksPerMs));
 
+  // Scenes are found by name, and the length a progress line counts to is learnt, by playing
+  // the show once beforehand with nothing written.
+  const bool progress_shown = capture::Progress::shown(capture::writes_standard_output(settings));
+  if (list_scenes || !scenes.empty() || progress_shown) {
+    const capture::SceneMap map = capture::map_scenes(run_options, settings.key_at_frame);
+    if (list_scenes) {
+      const std::string table = capture::describe(map);
+      std::fwrite(table.data(), 1, table.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : fail(kOutputFailed, "standard output: write failed");
+    }
+    settings.show_frames = map.frames;
+    if (!scenes.empty()) {
+      if (!frames) settings.frames = capture::FrameSelection::none();
+      if (const std::string error = capture::select_scenes(scenes, map, settings.frames); !error.empty())
+        return fail(kBadOption, "--scene: " + error);
+    }
+  }
+  if (const std::string error = capture::check_selection(settings, settings.show_frames); !error.empty())
+    return fail(kBadOption, error);
+  if (settings.show_frames) {
+    if (const std::string warning = capture::selection_past_the_end(settings, *settings.show_frames); !warning.empty())
+      warn(warning);
+  }
+
   capture::catch_stop_signals();
   std::optional<pc::RunResult> shown;
   const int status = capture_show(settings, run_options, shown);
   if (!shown) return status;
-  if (console) {
+  if (settings.console) {
     const std::string text = display::console_utf8(shown->text.data());
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0) return fail(kOutputFailed, "standard output: write failed");

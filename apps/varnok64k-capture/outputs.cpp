@@ -82,7 +82,7 @@ std::vector<std::unique_ptr<Sink>> open_outputs(const Settings& settings) {
   if (!settings.trace_path.empty()) sinks.push_back(std::make_unique<TraceSink>(settings.trace_path));
   if (!settings.dump_dir.empty()) sinks.push_back(std::make_unique<DumpSink>(settings.dump_dir));
   if (!settings.png_dir.empty())
-    sinks.push_back(std::make_unique<PngSink>(settings.png_dir, settings.scale, settings.aspect));
+    sinks.push_back(std::make_unique<PngSink>(settings.png_dir, settings.scale, settings.aspect, settings.png_size));
   if (settings.video) sinks.push_back(std::make_unique<VideoSink>(*settings.video));
   if (!settings.contact_sheet_path.empty())
     sinks.push_back(std::make_unique<ContactSheet>(settings.contact_sheet_path));

@@ -12,15 +12,17 @@ namespace capture {
 
 class Progress {
  public:
-  // total: frames to go through, when known. stdout_written: an output goes to standard
-  // output, which may be the same terminal.
+  // total: frames to count, when known. stdout_written: an output goes to standard output,
+  // which may be the same terminal.
   Progress(std::optional<std::uint64_t> total, bool stdout_written);
+  // Whether a line is drawn at all.
+  static bool shown(bool stdout_written);
   // Ends a line left open, so that an error stands on its own.
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
-  // Each frame; redraws a few times a second at most.
-  void frame(const pc::FrameView& view);
+  // Each frame the show shows, counted or not; redraws a few times a second at most.
+  void frame(const pc::FrameView& view, bool counted);
   // Leaves the last state on its own line.
   void finish();
 
@@ -30,7 +32,7 @@ class Progress {
   bool enabled_;
   std::optional<std::uint64_t> total_;
   std::chrono::steady_clock::time_point start_, next_draw_;
-  std::uint64_t frames_ = 0;
+  std::uint64_t counted_ = 0;
   pc::Ticks shown_ = 0;  // emulated time covered
   std::size_t width_ = 0;  // of the line on screen; 0 when none is open
 };

@@ -76,6 +76,10 @@ std::optional<Size> parse_size(const std::string& text, std::string& error) {
     error = "'" + text + "' is not WIDTHxHEIGHT with sides from 2 to " + std::to_string(kMaxSide);
     return std::nullopt;
   }
+  if (size.width * 3 != size.height * 4) {
+    error = "'" + text + "' is not 4:3, the shape the show is seen at (640x480, 1440x1080, ...)";
+    return std::nullopt;
+  }
   return size;
 }
 

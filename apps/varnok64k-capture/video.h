@@ -22,7 +22,8 @@ struct VideoSettings {
   int fps = 0;  // 0: the VGA's own rate
 };
 
-// "WxH" with both sides from 2 to 8192; nullopt (error says why) otherwise.
+// "WxH" with both sides from 2 to 8192, at 4:3 (the shape every picture of the show is shown
+// at); nullopt (error says why) otherwise.
 struct Size {
   int width, height;
 };

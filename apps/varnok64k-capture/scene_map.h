@@ -1,0 +1,36 @@
+// The scenes of the show as one run plays them, each with its first and last frame.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/varnok64k-capture/frame_selection.h"
+#include "pc/process.h"
+
+namespace capture {
+
+struct SceneSpan {
+  std::string name;
+  std::uint64_t first;
+  std::uint64_t last;  // inclusive
+};
+
+struct SceneMap {
+  std::vector<SceneSpan> spans;  // in show order; a scene may appear more than once ("main")
+  std::uint64_t frames = 0;      // the run's length
+};
+
+// Plays the show once with nothing written, a fraction of a second, so that the map stays
+// true whatever the show becomes. The key options are those of the run to be mapped.
+SceneMap map_scenes(const pc::RunOptions& options, std::optional<std::uint64_t> key_at_frame);
+
+// Adds the frames of every scene named to the selection; empty, or why not (a name that no
+// scene of the map has).
+std::string select_scenes(const std::vector<std::string>& names, const SceneMap& map, FrameSelection& selection);
+
+// The --list-scenes table: name, first and last frame, length in frames and seconds.
+std::string describe(const SceneMap& map);
+
+}  // namespace capture

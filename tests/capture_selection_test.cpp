@@ -1,0 +1,153 @@
+// Choosing what the capture tool writes: scenes by name, runs that end after the last frame
+// asked for, and runs that would write nothing, which it refuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "apps/varnok64k-capture/capture_host.h"
+#include "apps/varnok64k-capture/frame_selection.h"
+#include "pc/process.h"
+#include "scene64k/main64k.h"
+#include "tests/support/capture_run.h"
+#include "tests/support/x_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::full_show;
+using testing_support::run_program;
+
+class CaptureSelection : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "varnok-selection-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(templ.data()));
+    dir_ = templ;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // The frame numbers of the files in a folder the capture wrote.
+  std::set<std::uint64_t> frames_in(const std::string& folder, const std::string& extension) const {
+    std::set<std::uint64_t> frames;
+    if (!fs::is_directory(path(folder))) return frames;
+    for (const auto& e : fs::directory_iterator(path(folder)))
+      if (e.path().extension() == extension) frames.insert(std::stoull(e.path().stem().string()));
+    return frames;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CaptureSelection, RunsThatWouldWriteOrShapeNothingAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string png = path("png"), trace = path("trace");
+  const Case cases[] = {
+      {{}, "nothing to write"},
+      {{"--key-at-frame", "3"}, "nothing to write"},
+      {{"--trace", trace, "--scale", "2"}, "--scale: shapes the PNGs of --png, and there is no --png"},
+      {{"--trace", trace, "--aspect"}, "--aspect: shapes the PNGs of --png, and there is no --png"},
+      {{"--trace", trace, "--size", "640x480"}, "--size: sizes the pictures of --video or --png, and there is neither"},
+      {{"--png", png, "--size", "640x480", "--scale", "2"}, "--size: --scale and --aspect size the PNGs too"},
+      {{"--png", png, "--size", "640x400"}, "--size: '640x400' is not 4:3"},
+      {{"--trace", trace, "--frames", "3"}, "--frames: chooses frames for --dump, --png, --video or --contact-sheet"},
+      {{"--console", "--scene", "Fin"}, "--scene: chooses frames for --dump, --png, --video or --contact-sheet"},
+      {{"--png", png, "--scene", "Finale"}, "--scene: no scene 'Finale' in this run; its scenes are Presentacion,"},
+      {{"--png", png, "--list-scenes"}, "--list-scenes: prints the scenes and writes nothing else"},
+      {{"--png", png, "--frames", "20-30", "--until-frame", "10"}, "--until-frame: the run ends at frame 10"},
+      {{"--png", png, "--frames", "99999-"}, "--frames: every frame asked for is past the show's end (frames 0 to 9430)"},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_program(VARNOK_CAPTURE, c.args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.err.rfind("varnok64k-capture: " + c.says, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(png)) << c.says;
+    EXPECT_FALSE(fs::exists(trace)) << c.says;
+  }
+}
+
+TEST_F(CaptureSelection, FramesPartlyPastTheEndAreAWarningAndTheOthersAreWritten) {
+  const auto run = run_program(VARNOK_CAPTURE, {"--dump", path("dump"), "--frames", "9429-9500"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "varnok64k-capture: warning: --frames: frames 9431 to 9500 are past the show's end and not written\n");
+  EXPECT_EQ(frames_in("dump", ".bin"), (std::set<std::uint64_t>{9429, 9430}));
+}
+
+TEST_F(CaptureSelection, SceneSelectsExactlyTheFramesTheTraceNamesByThatScene) {
+  const auto run = run_program(VARNOK_CAPTURE, {"--dump", path("dump"), "--scene", "Apagado", "--scene",
+                                                "ZoomVarnok,main", "--frames", "5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::set<std::uint64_t> expected{5};
+  for (const auto& record : full_show().trace)
+    if (record.scene == "Apagado" || record.scene == "ZoomVarnok" || record.scene == "main") expected.insert(record.frame);
+  EXPECT_EQ(frames_in("dump", ".bin"), expected);
+}
+
+TEST_F(CaptureSelection, ListScenesGivesEachSceneOfTheTraceWithItsFirstAndLastFrame) {
+  std::ostringstream expected;
+  expected << "scene          first   last  frames  seconds\n";
+  const auto& trace = full_show().trace;
+  for (std::size_t first = 0; first < trace.size();) {
+    std::size_t last = first;
+    while (last + 1 < trace.size() && trace[last + 1].scene == trace[first].scene) ++last;
+    char line[96];
+    const std::size_t length = last - first + 1;
+    std::snprintf(line, sizeof line, "%-13s %6zu %6zu  %6zu  %7.2f\n", trace[first].scene.c_str(), first, last, length,
+                  static_cast<double>(length) * testing_support::kFrameMs / 1000);
+    expected << line;
+    first = last + 1;
+  }
+  const auto run = run_program(VARNOK_CAPTURE, {"--list-scenes"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, expected.str());
+
+  // A key makes another run, and the list is that run's.
+  const auto keyed = run_program(VARNOK_CAPTURE, {"--list-scenes", "--key-at-frame", "0"});
+  EXPECT_EQ(keyed.status, 0) << keyed.err;
+  EXPECT_NE(keyed.out, run.out);
+  EXPECT_NE(keyed.out.find("\nFin "), std::string::npos) << keyed.out;
+}
+
+TEST_F(CaptureSelection, ARunWhoseOutputsTakeOnlyTheSelectedFramesEndsAfterTheLastOfThem) {
+  struct Case {
+    const char* frames;
+    bool trace;
+    std::uint64_t shown;  // frames the show showed before the run ended
+  };
+  const std::uint64_t whole = full_show().trace.size();
+  const Case cases[] = {
+      {"100-102", false, 103},
+      {"7,40-41,3", false, 42},
+      {"100-102", true, whole},  // the trace takes every frame
+      {"9000-", false, whole},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    capture::Settings settings;
+    settings.frames = *capture::FrameSelection::parse(c.frames, error);
+    settings.dump_dir = path("dump");
+    if (c.trace) settings.trace_path = path("trace");
+    capture::CaptureHost host(settings);
+    pc::run(host, scene64k::main);
+    EXPECT_EQ(host.frames(), c.shown) << c.frames;
+    host.finish();
+    fs::remove_all(path("dump"));
+  }
+}
+
+TEST_F(CaptureSelection, ProgressLineCountsTheSelectedFrames) {
+  if (!testing_support::on_path("script")) GTEST_SKIP() << "needs script(1), of util-linux, for a terminal";
+  // script gives the capture tool a terminal, where it draws its progress line.
+  const std::string command = std::string(VARNOK_CAPTURE) + " --png " + path("png") + " --scene Apagado --frames 0-9";
+  const auto run = run_program("/usr/bin/env", {"script", "-qec", command, "/dev/null"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("frame 41/41"), std::string::npos) << run.out;
+}
+
+}  // namespace

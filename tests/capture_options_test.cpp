@@ -118,6 +118,7 @@ TEST(CaptureTool, HelpShowsValueNamesAndBoundsThatTheParserAccepts) {
     EXPECT_EQ(help.out.find(notation), std::string::npos) << notation << " in\n" << help.out;
   const std::string video =
       (std::filesystem::temp_directory_path() / ("varnok-help-" + std::to_string(getpid()) + ".mkv")).string();
+  const std::string png = (std::filesystem::temp_directory_path() / ("varnok-help-" + std::to_string(getpid()))).string();
   int checked = 0;
   std::istringstream lines(help.out);
   for (std::string line; std::getline(lines, line);) {
@@ -132,15 +133,17 @@ TEST(CaptureTool, HelpShowsValueNamesAndBoundsThatTheParserAccepts) {
     const std::uint64_t low = std::stoull(line.substr(low_at, to - low_at));
     const std::uint64_t high = std::stoull(line.substr(to + 4));
     ++checked;
-    // A video run of one tiny frame, for the options that need one.
-    std::vector<std::string> rest{"--until-frame", "0"};
+    // A run of one PNG, or of one tiny video frame for the options that need a video.
+    std::vector<std::string> rest{"--until-frame", "0", "--png", png};
     if (line.find("Needs: --video") != std::string::npos)
       rest.insert(rest.end(), {"--video", video, "--size", "64x48"});
     for (const std::uint64_t value : {low, high}) {
       std::vector<std::string> args{option, std::to_string(value)};
       args.insert(args.end(), rest.begin(), rest.end());
-      EXPECT_NE(run_program(VARNOK_CAPTURE, args).status, 2) << option << " " << value;
+      const auto run = run_program(VARNOK_CAPTURE, args);
+      EXPECT_NE(run.status, 2) << option << " " << value << ": " << run.err;
       std::filesystem::remove(video);
+      std::filesystem::remove_all(png);
     }
     std::vector<std::string> past{option, std::to_string(high + 1)};
     past.insert(past.end(), rest.begin(), rest.end());

@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   if (const std::string error = pointless_option(app, settings, list_scenes); !error.empty())
     return fail(kBadOption, error);
   if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadOption, error);
-  if (console && settings.contact_sheet_path == "-")
+  if (settings.console && settings.contact_sheet_path == "-")
     return fail(kBadOption, "--console and --contact-sheet - would both write standard output");
 
   pc::RunOptions run_options;

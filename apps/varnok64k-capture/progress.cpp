@@ -76,7 +76,7 @@ void Progress::draw() {
 }
 
 void Progress::finish() {
-  if (width_ == 0) return;
+  if (!enabled_) return;
   draw();
   std::fputc('\n', stderr);
   width_ = 0;

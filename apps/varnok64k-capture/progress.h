@@ -23,7 +23,7 @@ class Progress {
   Progress& operator=(const Progress&) = delete;
   // Each frame the show shows, counted or not; redraws a few times a second at most.
   void frame(const pc::FrameView& view, bool counted);
-  // Leaves the last state on its own line.
+  // Leaves the last state on its own line, even after a run too short for any other.
   void finish();
 
  private:

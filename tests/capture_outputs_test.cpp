@@ -131,6 +131,7 @@ Outcome run_in(const fs::path& dir, const Case& c) {
   const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
   const pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);  // a group of its own, with the encoder it starts, as a terminal's job
     if (chdir(dir.c_str()) != 0) _exit(127);
     if (!std::freopen(c.stdout_on_terminal ? terminal_name.c_str() : out.c_str(), "w", stdout)) _exit(127);
     if (!std::freopen(on_terminal ? terminal_name.c_str() : err.c_str(), "w", stderr)) _exit(127);
@@ -158,7 +159,8 @@ Outcome run_in(const fs::path& dir, const Case& c) {
       if (n <= 0) break;
       seen.append(buf, static_cast<std::size_t>(n));
       if (c.signal && !sent && seen.find("frame ") != std::string::npos) {
-        kill(pid, c.signal);
+        // Ctrl+C reaches the whole job, the encoder too; SIGTERM the tool alone.
+        kill(c.signal == SIGINT ? -pid : pid, c.signal);
         sent = true;
       }
     }

@@ -227,7 +227,7 @@ TEST(CaptureTool, TraceRecordsEveryFrameInOrder) {
   ASSERT_FALSE(trace.empty());
   for (std::size_t i = 0; i < trace.size(); ++i) {
     EXPECT_EQ(trace[i].frame, i);
-    EXPECT_NEAR(trace[i].ms, (i + 1) * 359200.0 / 25175.0, 0.0006) << "retraces at 25.175 MHz / (800 x 449)";
+    EXPECT_NEAR(trace[i].ms, (i + 1) * testing_support::kFrameMs, 0.0006) << "retraces at 25.175 MHz / (800 x 449)";
     EXPECT_EQ(trace[i].screen.size(), 8u);
     EXPECT_EQ(trace[i].palette.size(), 8u);
     if (trace[i].mode == 3) {

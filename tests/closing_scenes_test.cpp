@@ -17,7 +17,7 @@ namespace {
 
 using testing_support::DumpedFrame;
 using testing_support::full_show;
-using Rgb = std::vector<int>;
+using testing_support::Rgb;
 
 // After the plasma's set-up retrace, frame k of its loop is shown at its own retrace.
 std::uint64_t Plasma(int turns) { return full_show().first_frame("PlasmaDuVo") + 1 + turns; }

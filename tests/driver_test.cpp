@@ -45,8 +45,8 @@ TEST(Driver, LastFramesHoldTheTwoSecondWait) {
   EXPECT_LE(tail, wait.full + wait.slack);
   ASSERT_LT(tail, trace.size()) << "the switch-off precedes the wait";
   const double last_scene_end = trace[trace.size() - 1 - tail].ms;
-  EXPECT_LE(trace.back().ms - last_scene_end, 2000.0 + 14.27);
-  EXPECT_GE(trace.back().ms - last_scene_end, 2000.0 - 14.27);
+  EXPECT_LE(trace.back().ms - last_scene_end, 2000.0 + testing_support::kFrameMs);
+  EXPECT_GE(trace.back().ms - last_scene_end, 2000.0 - testing_support::kFrameMs);
 }
 
 TEST(Driver, AllocationFailureReportsAndEndsWithStatusOne) {

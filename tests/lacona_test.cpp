@@ -15,6 +15,7 @@ using testing_support::run_capture;
 using testing_support::TraceRecord;
 
 using testing_support::kFrameMs;
+using testing_support::text_line;
 
 std::vector<TraceRecord> InMode(const std::vector<TraceRecord>& frames, int mode) {
   std::vector<TraceRecord> out;
@@ -70,12 +71,11 @@ TEST_F(LaConaTest, DotBobsAloneUntilTheGreetingOfFrame501) {
 TEST_F(LaConaTest, FakeEndingTextsAndPauses) {
   const DumpedFrame& f = dumps->dumped(last);
   ASSERT_EQ(f.mode, 3);
-  auto row = [](const std::string& t) { return t + std::string(80 - t.size(), ' '); };
-  EXPECT_EQ(f.text_row(1), row("\xFE Varnok 64k - Presented at Corvantel Esmerin Net I - Brumaris"));
-  EXPECT_EQ(f.text_row(2), row("C:\\>"));
-  EXPECT_EQ(f.text_row(5), row(std::string(27, ' ') + "That's all????"));
-  EXPECT_EQ(f.text_row(7), row(std::string(31, ' ') + "Don't Fuck!"));
-  for (int r : {3, 4, 6, 8}) EXPECT_EQ(f.text_row(r), row("")) << r;
+  EXPECT_EQ(f.text_row(1), text_line("\xFE Varnok 64k - Presented at Corvantel Esmerin Net I - Brumaris"));
+  EXPECT_EQ(f.text_row(2), text_line("C:\\>"));
+  EXPECT_EQ(f.text_row(5), text_line(std::string(27, ' ') + "That's all????"));
+  EXPECT_EQ(f.text_row(7), text_line(std::string(31, ' ') + "Don't Fuck!"));
+  for (int r : {3, 4, 6, 8}) EXPECT_EQ(f.text_row(r), text_line("")) << r;
 
   const auto text = InMode(full_show().scene("LaCona"), 3);
   const double start = text.front().ms - kFrameMs;  // the mode set follows a retrace

@@ -19,8 +19,7 @@ using testing_support::all_components;
 using testing_support::change_times;
 using testing_support::expect_shown_after;
 using testing_support::kFrameMs;
-
-std::string Row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+using testing_support::text_line;
 
 std::string Bullets(int n) { return std::string(n, '\xFE'); }
 
@@ -90,17 +89,17 @@ TEST_F(TextScenes, DriverRowsAndLoadingScreen) {
   const DumpedFrame& first = dumps->dumped(0);
   EXPECT_EQ(first.text_row(1), std::string(28, ' ') + "Varnok 64K - by Brumaris" + std::string(28, ' '));
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(first.bytes[(col - 1) * 2 + 1], 0x1F) << col;
-  EXPECT_EQ(first.text_row(4), Row("\xFE Alocating memory... Done"));
-  EXPECT_EQ(first.text_row(5), Row("\xFE Loading textures  [" + Bullets(1))) << "the first bullet at once";
+  EXPECT_EQ(first.text_row(4), text_line("\xFE Alocating memory... Done"));
+  EXPECT_EQ(first.text_row(5), text_line("\xFE Loading textures  [" + Bullets(1))) << "the first bullet at once";
 
   const DumpedFrame& last = dumps->dumped(logo - 1);
-  EXPECT_EQ(last.text_row(5), Row("\xFE Loading textures  [" + Bullets(15) + "|| Fail! ]"));
-  EXPECT_EQ(last.text_row(6), Row("  BaH! I dont need this! This intro have not textures... XD]"));
-  EXPECT_EQ(last.text_row(7), Row("\xFE Loading poligons [" + Bullets(15) + "] Ready"));
-  EXPECT_EQ(last.text_row(8), Row("  Ummm... is only 8 poligons! XD This suX..."));
-  EXPECT_EQ(last.text_row(9), Row(""));
-  EXPECT_EQ(last.text_row(10), Row(""));
-  EXPECT_EQ(last.text_row(11), Row("Ok... Are you ready?"));
+  EXPECT_EQ(last.text_row(5), text_line("\xFE Loading textures  [" + Bullets(15) + "|| Fail! ]"));
+  EXPECT_EQ(last.text_row(6), text_line("  BaH! I dont need this! This intro have not textures... XD]"));
+  EXPECT_EQ(last.text_row(7), text_line("\xFE Loading poligons [" + Bullets(15) + "] Ready"));
+  EXPECT_EQ(last.text_row(8), text_line("  Ummm... is only 8 poligons! XD This suX..."));
+  EXPECT_EQ(last.text_row(9), text_line(""));
+  EXPECT_EQ(last.text_row(10), text_line(""));
+  EXPECT_EQ(last.text_row(11), text_line("Ok... Are you ready?"));
   // Standard output keeps the colours the first clearing gave the cells.
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(last.bytes[(10 * 80 + col - 1) * 2 + 1], 0x07) << col;
 }
@@ -140,9 +139,9 @@ TEST_F(TextScenes, LogoHoldsThenScrollsOut25Lines) {
   const DumpedFrame& drawn = dumps->dumped(logo);
   const DumpedFrame& one = dumps->dumped(scroll_start);
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(one.text_row(row), drawn.text_row(row + 1)) << row;
-  EXPECT_EQ(one.text_row(25), Row(""));
+  EXPECT_EQ(one.text_row(25), text_line(""));
   const DumpedFrame& end = dumps->dumped(logo + frames.size() - 1);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(end.text_row(row), Row("")) << row;
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(end.text_row(row), text_line("")) << row;
 }
 
 TEST_F(TextScenes, KeyBeforeTheScrollLeavesTheLogoAndOneDuringItStopsAfterThatLine) {
@@ -192,7 +191,7 @@ TEST_F(TextScenes, FakeCrashScreenAndItsPauses) {
       "",
       "",
   };
-  for (int row = 1; row <= 11; ++row) EXPECT_EQ(f.text_row(row), Row(rows[row - 1])) << row;
+  for (int row = 1; row <= 11; ++row) EXPECT_EQ(f.text_row(row), text_line(rows[row - 1])) << row;
   for (int col = 1; col <= 80; ++col) EXPECT_EQ(f.bytes[(col - 1) * 2 + 1], 0x07) << "light grey on black";
   const auto frames = full_show().scene("Fallo");
   EXPECT_EQ(frames.back().cursor_col, 1);

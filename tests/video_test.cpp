@@ -72,7 +72,7 @@ TEST(FrameDropperTest, KeepsTheLatestFrameAtOrBeforeEachTick) {
   for (std::uint64_t i = 0; i < 2 * 25175; ++i)
     if (dropper.keep()) kept.push_back(i);
   ASSERT_EQ(kept.size(), 2u * 21552);
-  const double frame_s = 359200.0 / 25175000.0;
+  const double frame_s = testing_support::kFrameMs / 1000.0;
   for (std::size_t j = 0; j < kept.size(); ++j) {
     // The tick at j / 60 s shows the frame floor(tick / T), up to rounding at exact coincidences.
     const double at = static_cast<double>(j) / 60.0 / frame_s;
@@ -95,7 +95,7 @@ TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
   const std::string rate = probe(path("show.mkv"), "r_frame_rate");
   int num = 0, den = 1;
   ASSERT_EQ(std::sscanf(rate.c_str(), "%d/%d", &num, &den), 2) << rate;
-  EXPECT_NEAR(static_cast<double>(num) / den, 25175000.0 / 359200.0, 1e-5) << rate;
+  EXPECT_NEAR(static_cast<double>(num) / den, 1000.0 / testing_support::kFrameMs, 1e-5) << rate;
 
   const Picture png = read_png(path("png/000040.png"));
   ASSERT_EQ(png.width, 720);

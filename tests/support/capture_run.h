@@ -28,6 +28,12 @@ struct TraceRecord {
 // "frame scene screen palette ms mode col,row".
 void PrintTo(const TraceRecord& r, std::ostream* os);
 
+// A palette entry as {r, g, b}.
+using Rgb = std::vector<int>;
+
+// A row of the text screen as text_row gives it: the text, then blanks up to column 80.
+inline std::string text_line(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
 struct DumpedFrame {
   int mode = 0;
   std::vector<std::uint8_t> bytes;  // 64000 screen bytes or 4000 text bytes
@@ -38,8 +44,7 @@ struct DumpedFrame {
   std::string text_row(int row) const;  // row from 1, 80 bytes
   // Pixels of one colour in the box.
   int count(int colour, Box box = {}) const { return static_cast<int>(in_colour(bytes, colour, box).size()); }
-  // Palette entry as {r, g, b}.
-  std::vector<int> colour(int entry) const { return {dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]}; }
+  Rgb colour(int entry) const { return {dac[entry * 3], dac[entry * 3 + 1], dac[entry * 3 + 2]}; }
 };
 
 struct CaptureResult {

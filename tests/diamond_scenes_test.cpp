@@ -20,6 +20,7 @@ namespace {
 
 using testing_support::DumpedFrame;
 using testing_support::full_show;
+using testing_support::Rgb;
 
 // Colour `colour` anywhere in the box.
 bool Lit(const std::vector<std::uint8_t>& screen, int colour, testing_support::Box box = {}) {
@@ -71,11 +72,11 @@ TEST(Diamante, CreditLinesComeOneAfterAnotherAndStay) {
 TEST(Diamante, FadesInToRampsOfRedGreenAndBlueAndTheTunnelsBlue) {
   const DumpedFrame& f = DiamanteFrame(DiamantePalette(32));
   for (int k = 0; k < 64; ++k) {
-    EXPECT_EQ(f.colour(k), (std::vector<int>{k, 0, 0})) << k;
-    EXPECT_EQ(f.colour(64 + k), (std::vector<int>{0, k, 0})) << k;
-    EXPECT_EQ(f.colour(128 + k), (std::vector<int>{0, 0, k})) << k;
+    EXPECT_EQ(f.colour(k), (Rgb{k, 0, 0})) << k;
+    EXPECT_EQ(f.colour(64 + k), (Rgb{0, k, 0})) << k;
+    EXPECT_EQ(f.colour(128 + k), (Rgb{0, 0, k})) << k;
   }
-  EXPECT_EQ(f.colour(250), (std::vector<int>{0, 0, 63}));
+  EXPECT_EQ(f.colour(250), (Rgb{0, 0, 63}));
 }
 
 // --- RotaSinus and Respects, called on their own.

@@ -20,6 +20,7 @@ namespace {
 
 using testing_support::DumpedFrame;
 using testing_support::full_show;
+using testing_support::Rgb;
 using testing_support::all_components;
 using testing_support::Pixels;
 
@@ -43,7 +44,7 @@ Pixels InColour(const DumpedFrame& f, int colour, testing_support::Box box = {})
 
 bool ShowsBlack(const DumpedFrame& f) {
   for (int i = 0; i < 64000; ++i)
-    if (f.colour(f.bytes[i]) != std::vector<int>{0, 0, 0}) return false;
+    if (f.colour(f.bytes[i]) != Rgb{0, 0, 0}) return false;
   return true;
 }
 
@@ -59,9 +60,9 @@ TEST(ZoomVarnok, OpensBlackAndFlashesWhiteAtFrame100) {
 
 TEST(ZoomVarnok, FadesBackToTheGreyRampThenToBlack) {
   const DumpedFrame& faded = Dumped(Zoom(131));
-  EXPECT_EQ(faded.colour(0), (std::vector<int>{1, 1, 1})) << "31 steps from white stop one short of 0";
-  for (int k = 1; k < 64; ++k) EXPECT_EQ(faded.colour(k), (std::vector<int>{k, k, k})) << k;
-  EXPECT_EQ(faded.colour(64), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(faded.colour(0), (Rgb{1, 1, 1})) << "31 steps from white stop one short of 0";
+  for (int k = 1; k < 64; ++k) EXPECT_EQ(faded.colour(k), (Rgb{k, k, k})) << k;
+  EXPECT_EQ(faded.colour(64), (Rgb{1, 1, 1}));
   EXPECT_FALSE(all_components(Dumped(Zoom(251)).dac, 0));
   EXPECT_TRUE(all_components(Dumped(Zoom(252)).dac, 0));
 }
@@ -111,8 +112,8 @@ TEST(PixelTunnel, FadesFromWhiteToItsPaletteAndKeepsIt) {
   EXPECT_TRUE(all_components(Dumped(TunnelPalette(0)).dac, 63));
   for (std::uint64_t frame : {TunnelPalette(32), Tunnel(290)}) {
     const DumpedFrame& f = Dumped(frame);
-    for (int k = 0; k < 64; ++k) EXPECT_EQ(f.colour(k), (std::vector<int>{k, k, k})) << k;
-    EXPECT_EQ(f.colour(250), (std::vector<int>{0, 0, 63})) << "the blue the next scene writes in";
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(f.colour(k), (Rgb{k, k, k})) << k;
+    EXPECT_EQ(f.colour(250), (Rgb{0, 0, 63})) << "the blue the next scene writes in";
   }
 }
 

@@ -28,9 +28,6 @@ struct TraceRecord {
 // "frame scene screen palette ms mode col,row".
 void PrintTo(const TraceRecord& r, std::ostream* os);
 
-// A palette entry as {r, g, b}.
-using Rgb = std::vector<int>;
-
 // A row of the text screen as text_row gives it: the text, then blanks up to column 80.
 inline std::string text_line(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,6 +19,13 @@ struct Box {
 inline Box text_box(int x, int y, int chars) { return {x, y, x + 8 * chars + 2, y + 10}; }
 
 using Pixels = std::set<std::pair<int, int>>;  // (x, y)
+
+// A colour as red, green, blue: a palette entry (0 to 63 each) or a pixel on a screenshot (0 to 255).
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 // The pixels of one colour in the box.
 Pixels in_colour(const std::vector<std::uint8_t>& screen, int colour, Box box = {});

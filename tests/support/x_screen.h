@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/support/pixels.h"
+
 namespace testing_support {
 
 std::string read_file(const std::filesystem::path& p);
@@ -40,11 +42,6 @@ class Process {
 // This process's environment without a display. The sanitizers' leak check is off: the system's
 // display libraries (D-Bus, the GL driver SDL probes) leave blocks behind that are none of ours.
 std::vector<std::string> environment_without_display();
-
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
 
 // A screenshot of the whole X screen.
 struct Screenshot {

@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <set>
+#include <sstream>
 
 #include "tests/support/capture_run.h"
 #include "tests/support/x_screen.h"
@@ -34,11 +35,29 @@ testing_support::CaptureResult show_manual_page(const fs::path& page) {
   return run_program("/usr/bin/env", {"LC_ALL=C", "MANWIDTH=100", "man", "--warnings", "-P", "cat", "-l", page.string()});
 }
 
+// Every "--name" in a text.
 std::set<std::string> long_options(const std::string& text) {
-  static const std::regex option("--[a-z][a-z-]*");
   std::set<std::string> found;
-  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) found.insert(it->str());
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+    if (end > at + 2 && text[at + 2] != '-') found.insert(text.substr(at, end - at));
+  }
   return found;
+}
+
+// The packages a control field ("Depends: a (>= 1), b | c") names.
+std::set<std::string> packages_of(const std::string& fields, const std::string& field) {
+  std::set<std::string> packages;
+  const std::size_t at = fields.find(field + ": ");
+  if (at == std::string::npos) return packages;
+  std::istringstream list(fields.substr(at + field.size() + 2, fields.find('\n', at) - at - field.size() - 2));
+  for (std::string item; std::getline(list, item, ',');) {
+    std::istringstream words(item);
+    std::string name;
+    if (words >> name) packages.insert(name);
+  }
+  return packages;
 }
 
 class InstallTest : public testing::Test {
@@ -81,10 +100,10 @@ TEST_F(InstallTest, ManualPagesFormatCleanlyAndListEveryOptionOfTheHelp) {
   struct Page {
     const char* file;
     const char* name_line;
-    const char* program;  // whose --help lists the options; null for a program without options
+    const char* program;  // whose --help lists the options
   };
   const Page pages[] = {
-      {"share/man/man6/varnok64k.6.gz", "varnok64k - ", nullptr},
+      {"share/man/man6/varnok64k.6.gz", "varnok64k - ", "bin/varnok64k"},
       {"share/man/man1/varnok64k-capture.1.gz", "varnok64k-capture - ", "bin/varnok64k-capture"},
   };
   for (const Page& page : pages) {
@@ -92,7 +111,6 @@ TEST_F(InstallTest, ManualPagesFormatCleanlyAndListEveryOptionOfTheHelp) {
     EXPECT_EQ(shown.status, 0) << page.file << shown.err;
     EXPECT_EQ(shown.err, "") << page.file;
     EXPECT_NE(shown.out.find(page.name_line), std::string::npos) << shown.out;
-    if (!page.program) continue;
     const auto help = run_program(installed(page.program).string(), {"--help"});
     ASSERT_EQ(help.status, 0) << help.err;
     for (const std::string& option : long_options(help.out))
@@ -112,9 +130,10 @@ TEST(PackageTest, DebDependsOnTheLibrariesLoadedAndLintianFindsNoError) {
 
   const auto fields = run_program("/usr/bin/env", {"dpkg-deb", "--field", deb.string(), "Depends", "Recommends"});
   ASSERT_EQ(fields.status, 0) << fields.err;
+  const std::set<std::string> depends = packages_of(fields.out, "Depends");
   for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "zlib1g"})
-    EXPECT_TRUE(std::regex_search(fields.out, std::regex(std::string("Depends:.*\\b") + package + "\\b"))) << fields.out;
-  EXPECT_NE(fields.out.find("Recommends: ffmpeg"), std::string::npos) << fields.out;
+    EXPECT_TRUE(depends.count(package)) << package << " in " << fields.out;
+  EXPECT_EQ(packages_of(fields.out, "Recommends"), std::set<std::string>{"ffmpeg"}) << fields.out;
 
   if (!on_path("lintian")) GTEST_SKIP() << "lintian is not installed: scripts/install-deps --test installs it";
   const auto lint = run_program("/usr/bin/env", {"lintian", "--fail-on", "error", deb.string()});

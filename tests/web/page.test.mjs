@@ -4,7 +4,7 @@
 // Usage: node page.test.mjs PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, join } from "node:path";
 import { after, before, test } from "node:test";
@@ -47,6 +47,15 @@ async function viewport(width, height) {
 }
 async function open(path) {
   await browser.page("Page.navigate", { url: pathToFileURL(path).href });
+}
+
+// The name of the first file to land complete in dir (chromium writes it under another name first).
+async function downloaded(dir, timeoutMs) {
+  for (const until = Date.now() + timeoutMs; Date.now() < until; await new Promise((r) => setTimeout(r, 50))) {
+    const done = existsSync(dir) ? readdirSync(dir).filter((name) => name.endsWith(".png")) : [];
+    if (done.length) return done[0];
+  }
+  throw new Error(`nothing downloaded into ${dir} within ${timeoutMs} ms`);
 }
 
 // The native capture tool's PNG of one frame, scaled nearest-neighbour, as a data URL.
@@ -114,6 +123,22 @@ test("a graphics frame on the canvas is the native picture, letterboxed, also af
   await browser.evaluate("for (const until = performance.now() + 300; performance.now() < until;);");
   await browser.waitFor(`varnok64k.skipped >= ${before} + 19`, 10000);
   await assertNativePicture(2, [80, 0, 640, 480]);
+});
+
+test("F2 downloads the frame as the window player saves it", async () => {
+  const downloads = join(work, "downloads");
+  await browser.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  for (const type of ["keyDown", "keyUp"])
+    await browser.page("Input.dispatchKeyEvent", { type, key: "F2", code: "F2", windowsVirtualKeyCode: 113 });
+  const name = await downloaded(downloads, 20000);
+  const frame = Number(name.match(/^varnok64k-(\d{6})\.png$/)?.[1]);
+  assert.ok(Number.isInteger(frame), `downloaded ${name}`);
+  // The player's picture: 4:3, four times the graphics mode's width.
+  const dir = join(work, `aspect-${frame}`);
+  execFileSync(capture, ["--png", dir, "--frames", String(frame), "--until-frame", String(frame), "--aspect", "--scale", "4"]);
+  const dataUrl = (path) => `data:image/png;base64,${readFileSync(path).toString("base64")}`;
+  const native = join(dir, `${String(frame).padStart(6, "0")}.png`);
+  assert.equal(await differingChannels(dataUrl(join(downloads, name)), dataUrl(native)), 0);
 });
 
 test("a double-click toggles fullscreen", async () => {

@@ -32,9 +32,14 @@ const page = readFileSync(pagePath, "utf8");
 const module64 = page.match(/const WASM="([^"]*)"/)[1];
 const browser = await Chromium.launch(executable);
 await browser.page("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960, deviceScaleFactor: 1, mobile: false });
-await browser.page("Page.navigate", { url: pathToFileURL(pagePath).href });
-await browser.waitFor("varnok64k.frame >= 0", 30000);
-const firstFrameMs = await browser.evaluate("varnok64k.firstFrameMs");
+// The first frame of five loads (a busy machine makes single loads vary), then the whole show.
+const firstFrames = [];
+for (let load = 0; load < 5; ++load) {
+  await browser.page("Page.navigate", { url: `${pathToFileURL(pagePath).href}?${load}` });
+  await browser.waitFor("varnok64k.frame >= 0", 30000);
+  firstFrames.push(await browser.evaluate("varnok64k.firstFrameMs"));
+}
+firstFrames.sort((a, b) => a - b);
 const cpuStart = cpuSeconds(browser.child.pid), wallStart = performance.now();
 await browser.waitFor("varnok64k.status !== null", 200000);
 const cpu = cpuSeconds(browser.child.pid) - cpuStart, wall = (performance.now() - wallStart) / 1000;
@@ -45,7 +50,8 @@ const rows = [
   ["page", `${Buffer.byteLength(page)} bytes (limit 65,536)`],
   ["of it the module, gzipped, in base64", `${module64.length} bytes (${Buffer.from(module64, "base64").length} gzipped)`],
   ["of it script and markup", `${Buffer.byteLength(page) - module64.length} bytes`],
-  ["first frame", `${firstFrameMs.toFixed(1)} ms after the page began to load`],
+  ["first frame after the page began to load", `median ${firstFrames[2].toFixed(0)} ms of five loads ` +
+                                                `(${firstFrames[0].toFixed(0)} to ${firstFrames[4].toFixed(0)} ms)`],
   ["whole show in the page", `${(showMs / 1000).toFixed(3)} s against the emulated ${(EMULATED_MS / 1000).toFixed(3)} s ` +
                              `(${((showMs / EMULATED_MS - 1) * 100).toFixed(2)}% longer), ${skipped} retraces skipped`],
   ["CPU while it plays", `${((cpu / wall) * 100).toFixed(0)}% of one core (chromium's processes, 1280x960 viewport)`],

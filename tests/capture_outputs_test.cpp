@@ -278,9 +278,7 @@ TEST_P(CaptureOutputs, AreCompleteOrAbsentAndTheStatusSaysWhy) {
 #ifdef VARNOK_SANITIZED
   if (c.limit.resource == RLIMIT_AS) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
 #endif
-  std::string templ = (fs::temp_directory_path() / "varnok-outputs-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(templ.data()));
-  const fs::path dir = templ;
+  const fs::path dir = testing_support::make_temp_dir();
   make_fixture(dir);
   const auto before = snapshot(dir);
 
@@ -325,9 +323,7 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureOutputs, ::testing::ValuesIn(kCases), case_name);
 
 TEST(CaptureOutputsTest, ProgressNeverMixesIntoATraceOnTheSameTerminal) {
-  std::string templ = (fs::temp_directory_path() / "varnok-progress-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(templ.data()));
-  const fs::path dir = templ;
+  const fs::path dir = testing_support::make_temp_dir();
   // Long enough for the progress line to be drawn: the same run with its trace in a file shows it.
   Case to_file{"trace to a file", {"--trace", "t.jsonl", "--png", "p", "--frames", "0-400"}, 0, {}};
   to_file.stdout_on_terminal = true;

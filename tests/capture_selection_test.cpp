@@ -22,11 +22,7 @@ using testing_support::run_program;
 
 class CaptureSelection : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "varnok-selection-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(templ.data()));
-    dir_ = templ;
-  }
+  void SetUp() override { dir_ = testing_support::make_temp_dir(); }
   void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   // The frame numbers of the files in a folder the capture wrote.

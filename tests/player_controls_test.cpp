@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/show_facts.h"
 #include "tests/support/x_screen.h"
 
 namespace {
@@ -24,8 +25,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::Process;
 using testing_support::read_file;
-
-const char kClosingLine[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";
 
 class PlayerControlsTest : public ::testing::Test {
  protected:
@@ -120,7 +119,7 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   key("Pause");
   EXPECT_EQ(player->wait(60s), 0) << player->err();
   const std::string out = player->out();
-  EXPECT_EQ(out.substr(out.find('\n') + 1), kClosingLine) << "the F12 picture's name, then the closing line";
+  EXPECT_EQ(out.substr(out.find('\n') + 1), testing_support::kClosingLine) << "the F12 picture's name, then the closing line";
 }
 
 TEST_F(PlayerControlsTest, FrameStepsShowTheNextAndThePreviousFrame) {

@@ -31,14 +31,15 @@ bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
 std::string console_utf8(const std::uint8_t* text) {
   std::string out;
-  int last_row = -1;
-  for (int row = 0; row < pc::kTextRows; ++row)
-    for (int col = 0; col < pc::kTextCols; ++col)
-      if (!blank(text[(row * pc::kTextCols + col) * 2])) last_row = row;
-  for (int row = 0; row <= last_row; ++row) {
+  auto ch = [text](int col, int row) { return text[pc::text_offset(col, row)]; };
+  int last_row = 0;
+  for (int row = 1; row <= pc::kTextRows; ++row)
+    for (int col = 1; col <= pc::kTextCols; ++col)
+      if (!blank(ch(col, row))) last_row = row;
+  for (int row = 1; row <= last_row; ++row) {
     int end = pc::kTextCols;
-    while (end > 0 && blank(text[(row * pc::kTextCols + end - 1) * 2])) --end;
-    for (int col = 0; col < end; ++col) out += kCp437[text[(row * pc::kTextCols + col) * 2]];
+    while (end > 0 && blank(ch(end, row))) --end;
+    for (int col = 1; col <= end; ++col) out += kCp437[ch(col, row)];
     out += '\n';
   }
   return out;

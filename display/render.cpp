@@ -52,8 +52,9 @@ void render_text(const pc::FrameView& frame, Image& out) {
   const bool cursor_on = (frame.number / kCursorBlinkFrames) % 2 == 0;
   for (int row = 0; row < pc::kTextRows; ++row) {
     for (int col = 0; col < pc::kTextCols; ++col) {
-      const std::uint8_t ch = frame.text[(row * pc::kTextCols + col) * 2];
-      const std::uint8_t attribute = frame.text[(row * pc::kTextCols + col) * 2 + 1];
+      const std::uint8_t* cell = frame.text + pc::text_offset(col + 1, row + 1);
+      const std::uint8_t ch = cell[0];
+      const std::uint8_t attribute = cell[1];
       const Rgb fg = colours[attribute & 0x0F];
       const Rgb bg = colours[(attribute >> 4) & 0x07];
       // Line-drawing codes carry their eighth column into the ninth.

@@ -8,7 +8,7 @@ namespace pc {
 
 namespace {
 
-std::uint8_t* cell(Machine& m, int col, int row) { return &m.text[((row - 1) * kTextCols + (col - 1)) * 2]; }
+std::uint8_t* cell(Machine& m, int col, int row) { return &m.text[text_offset(col, row)]; }
 
 // Moves every row up by one; the new bottom row is blank in the given attribute.
 void scroll_up(Machine& m, std::uint8_t attribute) {

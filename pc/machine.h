@@ -21,6 +21,9 @@ inline constexpr int kScreenBytes = 64000;
 inline constexpr int kTextCols = 80;
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextBytes = kTextCols * kTextRows * 2;
+// Where the character of column col, row row (both from 1) lies in the text cells; its
+// attribute is the byte after it.
+inline constexpr int text_offset(int col, int row) { return ((row - 1) * kTextCols + (col - 1)) * 2; }
 inline constexpr int kDacBytes = 768;
 
 inline constexpr std::uint8_t kModeGraphics = 0x13;

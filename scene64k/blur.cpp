@@ -134,17 +134,6 @@ void MakeBlur(unsigned char* Where) {
 
 #else
 
-void MakeBlur(unsigned char* Where) {
-  for (int y = 1; y <= 198; ++y) {
-    const int yprec = y * 320;
-    for (int x = 6; x <= 313; ++x) {
-      unsigned char* p = Where + yprec + x;
-      // The two sums wrap separately at 256.
-      const unsigned char a = static_cast<unsigned char>(p[-320] + p[1] + p[320] + p[-1]);
-      const unsigned char b = static_cast<unsigned char>(p[-321] + p[321] + p[319] + p[-319]);
-      *p = static_cast<unsigned char>((a + b) >> 3);
-    }
-  }
-}
+void MakeBlur(unsigned char* Where) { MakeBlurPlano(Where); }
 
 #endif

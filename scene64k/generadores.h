@@ -7,6 +7,8 @@ void RotoZoom(const unsigned char* Source, unsigned char* Where, float ang, floa
 void RotoZoomPlano(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion);
 // Each inner pixel becomes the mean of its eight neighbours, in place.
 void MakeBlur(unsigned char* Where);
+// The same from the plain loop, built everywhere: the vector path must equal it.
+void MakeBlurPlano(unsigned char* Where);
 // The fractal image into Where (columns 5 to 319) and the fractal palette into the display.
 void CargaTirel(unsigned char* Where);
 // The same from the plain loop, built everywhere: the vector path must equal it.

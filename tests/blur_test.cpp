@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "scene64k/generadores.h"
@@ -66,6 +67,26 @@ TEST(MakeBlur, BordersKeepTheirValues) {
     else changed += b[i] != before[i];
   }
   EXPECT_GT(changed, 0);
+}
+
+// The vector path must give the plain loop's bytes. Values up to 63 are what the scenes blur;
+// full bytes make both sums wrap; a sparse buffer has long runs of zeros between lit pixels.
+TEST(MakeBlur, FastPathEqualsPlainLoopOnRandomBuffers) {
+  const struct {
+    const char* name;
+    int max, lit_percent;
+  } cases[] = {{"0 to 63", 63, 100}, {"full bytes", 255, 100}, {"sparse", 255, 3}};
+  std::mt19937 random(14);
+  for (const auto& c : cases)
+    for (int round = 0; round < 4; ++round) {
+      Buffer rapido(64000);
+      std::uniform_int_distribution<int> value(0, c.max), percent(0, 99);
+      for (unsigned char& v : rapido) v = percent(random) < c.lit_percent ? static_cast<unsigned char>(value(random)) : 0;
+      Buffer plano = rapido;
+      MakeBlur(rapido.data());
+      MakeBlurPlano(plano.data());
+      EXPECT_EQ(rapido, plano) << c.name << ", round " << round;
+    }
 }
 
 }  // namespace

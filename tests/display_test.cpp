@@ -41,8 +41,8 @@ struct TextFrame {
     }
   }
   void cell(int col, int row, std::uint8_t ch, std::uint8_t attribute) {
-    text[((row - 1) * pc::kTextCols + col - 1) * 2] = ch;
-    text[((row - 1) * pc::kTextCols + col - 1) * 2 + 1] = attribute;
+    text[pc::text_offset(col, row)] = ch;
+    text[pc::text_offset(col, row) + 1] = attribute;
   }
   Rgb entry(int e) const {
     auto widen = [](int v) { return (v << 2) | (v >> 4); };
@@ -247,7 +247,7 @@ TEST(DisplayTest, ConsoleIsUtf8WithTrailingBlanksTrimmed) {
     }
     for (const auto& [row, bytes] : rows)
       for (std::size_t col = 0; col < bytes.size(); ++col)
-        text[((row - 1) * pc::kTextCols + col) * 2] = static_cast<std::uint8_t>(bytes[col]);
+        text[pc::text_offset(static_cast<int>(col) + 1, row)] = static_cast<std::uint8_t>(bytes[col]);
     return display::console_utf8(text.data());
   };
   EXPECT_EQ(screen({}), "");

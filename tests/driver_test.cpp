@@ -26,8 +26,8 @@ TEST(Driver, ClosingLineLeavesTheCursorAfterTheLastCharacter) {
   EXPECT_EQ(pc::machine().mode, 3);
   EXPECT_EQ(result.cursor_row, 2);
   EXPECT_EQ(result.cursor_col, 25);
-  EXPECT_EQ(result.text[(1 * 80 + 23) * 2], 0xB8);
-  EXPECT_EQ(result.text[(1 * 80 + 23) * 2 + 1], 0x0F) << "bright white on black";
+  EXPECT_EQ(result.text[pc::text_offset(24, 2)], 0xB8);
+  EXPECT_EQ(result.text[pc::text_offset(24, 2) + 1], 0x0F) << "bright white on black";
   // The closing wait ends between two retraces.
   EXPECT_GE(result.time, host.frames.back().time);
   EXPECT_LT(result.time, host.frames.back().time + pc::kTicksPerRetrace);

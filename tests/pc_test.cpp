@@ -14,8 +14,8 @@ class PcTest : public ::testing::Test {
  protected:
   void SetUp() override { testing_support::fresh_pc(host); }
 
-  static std::uint8_t ch(int col, int row) { return pc::machine().text[((row - 1) * 80 + col - 1) * 2]; }
-  static std::uint8_t attr(int col, int row) { return pc::machine().text[((row - 1) * 80 + col - 1) * 2 + 1]; }
+  static std::uint8_t ch(int col, int row) { return pc::machine().text[pc::text_offset(col, row)]; }
+  static std::uint8_t attr(int col, int row) { return pc::machine().text[pc::text_offset(col, row) + 1]; }
   static std::pair<int, int> cursor() { return {pc::machine().cursor_col, pc::machine().cursor_row}; }
   static std::string row_text(int row, int from, int n) {
     std::string s;

@@ -101,7 +101,7 @@ TEST_F(TextScenes, DriverRowsAndLoadingScreen) {
   EXPECT_EQ(last.text_row(10), text_line(""));
   EXPECT_EQ(last.text_row(11), text_line("Ok... Are you ready?"));
   // Standard output keeps the colours the first clearing gave the cells.
-  for (int col = 1; col <= 80; ++col) EXPECT_EQ(last.bytes[(10 * 80 + col - 1) * 2 + 1], 0x07) << col;
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(last.bytes[pc::text_offset(col, 11) + 1], 0x07) << col;
 }
 
 TEST_F(TextScenes, BulletsAppearOneBy250Ms) {

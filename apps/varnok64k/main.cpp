@@ -148,10 +148,9 @@ class Player {
 
   // Whether two frames look the same on screen.
   static bool same_picture(const player::Frame& a, const player::Frame& b) {
-    if (a.mode != b.mode || a.dac != b.dac) return false;
-    if (a.mode == pc::kModeGraphics) return a.screen == b.screen;
-    return a.text == b.text && a.cursor_col == b.cursor_col && a.cursor_row == b.cursor_row &&
-           a.number / 8 == b.number / 8;
+    if (a.mode != b.mode || a.dac != b.dac || a.bytes != b.bytes) return false;
+    return a.mode == pc::kModeGraphics ||
+           (a.cursor_col == b.cursor_col && a.cursor_row == b.cursor_row && a.number / 8 == b.number / 8);
   }
 
   // A paused text screen keeps its cursor blinking: the frame held, drawn as if time went on.

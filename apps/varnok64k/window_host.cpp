@@ -19,11 +19,6 @@ static_assert(pc::kTicksPerSecond * kNsNumerator == 1'000'000'000ull * kNsDenomi
 
 }  // namespace
 
-pc::FrameView Frame::view() const {
-  return pc::FrameView{number, pc::retrace_time(number), mode, screen.data(), text.data(), dac.data(),
-                       cursor_col, cursor_row, scene};
-}
-
 bool reaches(const Target& target, std::uint64_t frame, const char* scene) {
   if (frame < target.frame) return false;
   if (target.scene.empty()) return true;
@@ -113,17 +108,7 @@ void WindowHost::frame(const pc::FrameView& view) {
     std::rotate(pending_.begin(), pending_.begin() + 1, pending_.end());
     --pending_count_;
   }
-  Frame& f = pending_[pending_count_++];
-  f.number = view.number;
-  f.mode = view.mode;
-  if (view.mode == pc::kModeGraphics)
-    std::copy_n(view.screen, pc::kScreenBytes, f.screen.begin());
-  else
-    std::copy_n(view.text, pc::kTextBytes, f.text.begin());
-  std::copy_n(view.dac, pc::kDacBytes, f.dac.begin());
-  f.cursor_col = view.cursor_col;
-  f.cursor_row = view.cursor_row;
-  f.scene = view.scene;
+  pending_[pending_count_++] = view;
 }
 
 void WindowHost::stop() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/frame_copy.h"
 #include "pc/machine.h"
 #include "pc/process.h"
 
@@ -19,18 +20,7 @@ namespace player {
 
 using Clock = std::chrono::steady_clock;
 
-// A frame copied out of the PC, so it outlives the call that handed it over.
-struct Frame {
-  std::uint64_t number = 0;
-  std::uint8_t mode = pc::kModeText;
-  std::array<std::uint8_t, pc::kScreenBytes> screen{};
-  std::array<std::uint8_t, pc::kTextBytes> text{};
-  std::array<std::uint8_t, pc::kDacBytes> dac{};
-  int cursor_col = 1, cursor_row = 1;
-  const char* scene = "";
-
-  pc::FrameView view() const;
-};
+using Frame = pc::FrameCopy;
 
 // Where a seek goes: the first frame from `frame` on whose scene is `scene` (any scene when
 // empty), or, with `leave` set, whose scene is another than `scene`.

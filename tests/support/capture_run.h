@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/machine.h"
 #include "tests/support/pixels.h"
 #include "tests/support/show_facts.h"
 
@@ -37,7 +38,7 @@ struct DumpedFrame {
   std::vector<int> dac;             // 768
 
   std::uint8_t pixel(int x, int y) const { return bytes[y * 320 + x]; }
-  std::uint8_t ch(int col, int row) const { return bytes[((row - 1) * 80 + col - 1) * 2]; }
+  std::uint8_t ch(int col, int row) const { return bytes[pc::text_offset(col, row)]; }
   std::string text_row(int row) const;  // row from 1, 80 bytes
   // Pixels of one colour in the box.
   int count(int colour, Box box = {}) const { return static_cast<int>(in_colour(bytes, colour, box).size()); }

@@ -43,6 +43,7 @@ TEST_F(CaptureSelection, RunsThatWouldWriteOrShapeNothingAreRefusedWithAReason) 
     std::string says;
   };
   const std::string png = path("png"), trace = path("trace");
+  const std::string last = std::to_string(full_show().trace.size() - 1);
   const Case cases[] = {
       {{}, "nothing to write"},
       {{"--key-at-frame", "3"}, "nothing to write"},
@@ -56,7 +57,8 @@ TEST_F(CaptureSelection, RunsThatWouldWriteOrShapeNothingAreRefusedWithAReason) 
       {{"--png", png, "--scene", "Finale"}, "--scene: no scene 'Finale' in this run; its scenes are Presentacion,"},
       {{"--png", png, "--list-scenes"}, "--list-scenes: prints the scenes and writes nothing else"},
       {{"--png", png, "--frames", "20-30", "--until-frame", "10"}, "--until-frame: the run ends at frame 10"},
-      {{"--png", png, "--frames", "99999-"}, "--frames: every frame asked for is past the show's end (frames 0 to 9430)"},
+      {{"--png", png, "--frames", "99999-"},
+       "--frames: every frame asked for is past the show's end (frames 0 to " + last + ")"},
   };
   for (const Case& c : cases) {
     const auto run = run_program(VARNOK_CAPTURE, c.args);
@@ -69,19 +71,23 @@ TEST_F(CaptureSelection, RunsThatWouldWriteOrShapeNothingAreRefusedWithAReason) 
 }
 
 TEST_F(CaptureSelection, FramesPartlyPastTheEndAreAWarningAndTheOthersAreWritten) {
-  const auto run = run_program(VARNOK_CAPTURE, {"--dump", path("dump"), "--frames", "9429-9500"});
+  const std::uint64_t frames = full_show().trace.size();
+  const std::string asked = std::to_string(frames - 2) + "-" + std::to_string(frames + 50);
+  const auto run = run_program(VARNOK_CAPTURE, {"--dump", path("dump"), "--frames", asked});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "varnok64k-capture: warning: --frames: frames 9431 to 9500 are past the show's end and not written\n");
-  EXPECT_EQ(frames_in("dump", ".bin"), (std::set<std::uint64_t>{9429, 9430}));
+  EXPECT_EQ(run.err, "varnok64k-capture: warning: --frames: frames " + std::to_string(frames) + " to " +
+                         std::to_string(frames + 50) + " are past the show's end and not written\n");
+  EXPECT_EQ(frames_in("dump", ".bin"), (std::set<std::uint64_t>{frames - 2, frames - 1}));
 }
 
 TEST_F(CaptureSelection, SceneSelectsExactlyTheFramesTheTraceNamesByThatScene) {
-  const auto run = run_program(VARNOK_CAPTURE, {"--dump", path("dump"), "--scene", "Apagado", "--scene",
-                                                "ZoomVarnok,main", "--frames", "5"});
+  const auto run = run_program(
+      VARNOK_CAPTURE, {"--dump", path("dump"), "--scene", "Apagado", "--scene", "ZoomVarnok,main", "--frames", "5"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::set<std::uint64_t> expected{5};
   for (const auto& record : full_show().trace)
-    if (record.scene == "Apagado" || record.scene == "ZoomVarnok" || record.scene == "main") expected.insert(record.frame);
+    if (record.scene == "Apagado" || record.scene == "ZoomVarnok" || record.scene == "main")
+      expected.insert(record.frame);
   EXPECT_EQ(frames_in("dump", ".bin"), expected);
 }
 

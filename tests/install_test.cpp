@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cctype>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -32,7 +32,8 @@ class TempDir {
 
 // A manual page as man shows it, in plain ASCII; warnings from the formatter land in err.
 testing_support::CaptureResult show_manual_page(const fs::path& page) {
-  return run_program("/usr/bin/env", {"LC_ALL=C", "MANWIDTH=100", "man", "--warnings", "-P", "cat", "-l", page.string()});
+  return run_program("/usr/bin/env",
+                     {"LC_ALL=C", "MANWIDTH=100", "man", "--warnings", "-P", "cat", "-l", page.string()});
 }
 
 // Every "--name" in a text.
@@ -64,8 +65,8 @@ class InstallTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new TempDir("install");
-    const auto result = run_program(
-        "/usr/bin/env", {"DESTDIR=" + root_->path().string(), VARNOK_CMAKE, "--install", VARNOK_BUILD_DIR, "--prefix", "/usr"});
+    const auto result = run_program("/usr/bin/env", {"DESTDIR=" + root_->path().string(), VARNOK_CMAKE, "--install",
+                                                     VARNOK_BUILD_DIR, "--prefix", "/usr"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
   }
   static void TearDownTestSuite() {
@@ -120,8 +121,8 @@ TEST_F(InstallTest, ManualPagesFormatCleanlyAndListEveryOptionOfTheHelp) {
 
 TEST(PackageTest, DebDependsOnTheLibrariesLoadedAndLintianFindsNoError) {
   TempDir dir("package");
-  const auto made = run_program(VARNOK_CPACK, {"--config", std::string(VARNOK_BUILD_DIR) + "/CPackConfig.cmake", "-B",
-                                               dir.path().string()});
+  const auto made = run_program(
+      VARNOK_CPACK, {"--config", std::string(VARNOK_BUILD_DIR) + "/CPackConfig.cmake", "-B", dir.path().string()});
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(dir.path()))

@@ -44,13 +44,15 @@ std::string pointless_option(const CLI::App& app, const capture::Settings& s, bo
                : "";
   for (const char* shape : {"--scale", "--aspect"})
     if (given(shape) && !png) return std::string(shape) + ": shapes the PNGs of --png, and there is no --png";
-  if (given("--size") && !png && !s.video) return "--size: sizes the pictures of --video or --png, and there is neither";
+  if (given("--size") && !png && !s.video)
+    return "--size: sizes the pictures of --video or --png, and there is neither";
   if (given("--size") && png && (given("--scale") || given("--aspect")))
     return "--size: --scale and --aspect size the PNGs too; give one or the other";
   for (const char* select : {"--frames", "--scene"})
     if (given(select) && !takes_selected)
       return std::string(select) +
-             ": chooses frames for --dump, --png, --video or --contact-sheet, and none is given (--trace takes every frame)";
+             ": chooses frames for --dump, --png, --video or --contact-sheet, and none is given"
+             " (--trace takes every frame)";
   if (!takes_selected && s.trace_path.empty() && !s.console)
     return "nothing to write: give --trace, --dump, --png, --video, --contact-sheet or --console (or --list-scenes)";
   return "";

@@ -47,6 +47,8 @@ bool cpu_rasterizer(SDL_Renderer* renderer) {
 }  // namespace
 
 void Window::close() {
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
   if (osd_) SDL_DestroyTexture(osd_);
   if (sharp_) SDL_DestroyTexture(sharp_);
   if (native_) SDL_DestroyTexture(native_);
@@ -75,6 +77,8 @@ bool Window::open(const WindowOptions& options) {
   }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) return false;
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_ShowWindow(window_);
   // The frame is known once the window shows: the window and its frame fit the desktop.
   if (options.scale == 0) fit_desktop();
@@ -115,6 +119,24 @@ bool Window::fit_textures(int native_w, int native_h, const display::Rect& area)
   return true;
 }
 
+bool Window::draw_scaled(const display::Image& native, const display::Rect& area) {
+  if (native.width <= 0) return false;
+  if (!scaled_ || scaled_w_ != area.w || scaled_h_ != area.h) {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
+    if (!scaled_) return false;
+    scaled_w_ = area.w;
+    scaled_h_ = area.h;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(scaled_, nullptr, &pixels, &pitch) != 0) return false;
+  scaler_.scale(native, area.w, area.h, static_cast<std::uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(scaled_);
+  const SDL_Rect to{area.x, area.y, area.w, area.h};
+  return SDL_RenderCopy(renderer_, scaled_, nullptr, &to) == 0;
+}
+
 void Window::fit_desktop() {
   int b[4] = {0, 0, 0, 0};
   if (SDL_GetWindowBordersSize(window_, &b[0], &b[1], &b[2], &b[3]) != 0 || (b[0] | b[1] | b[2] | b[3]) == 0) return;
@@ -150,7 +172,9 @@ void Window::show(const display::Image& native, const Osd& osd, int osd_alpha) {
   const display::Rect area = display::letterbox_4_3(out_w, out_h);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderClear(renderer_);
-  if (area.w > 0 && area.h > 0 && fit_textures(native.width, native.height, area)) {
+  if (software_ && area.w > 0 && area.h > 0) {
+    if (draw_scaled(native, area)) draw_osd(osd, osd_alpha, area);
+  } else if (area.w > 0 && area.h > 0 && fit_textures(native.width, native.height, area)) {
     SDL_UpdateTexture(native_, nullptr, native.rgb.data(), native.width * 3);
     SDL_SetRenderTarget(renderer_, sharp_);
     SDL_RenderCopy(renderer_, native_, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "apps/varnok64k/osd.h"
+#include "apps/varnok64k/picture_scaler.h"
 #include "display/display.h"
 
 namespace player {
@@ -38,6 +39,8 @@ class Window {
 
  private:
   bool fit_textures(int native_w, int native_h, const display::Rect& area);
+  // Without a GPU: the picture scaled on the CPU at the window's size, copied 1:1.
+  bool draw_scaled(const display::Image& native, const display::Rect& area);
   void fit_desktop();
   void set_fullscreen(bool on);
   void draw_osd(const Osd& osd, int alpha, const display::Rect& area);
@@ -47,6 +50,10 @@ class Window {
   SDL_Texture* native_ = nullptr;  // the picture as rendered, drawn nearest-neighbour
   SDL_Texture* sharp_ = nullptr;   // its integer multiple, drawn smooth into the window
   SDL_Texture* osd_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;  // software renderer: the picture at the window's size
+  int scaled_w_ = 0, scaled_h_ = 0;
+  bool software_ = false;
+  PictureScaler scaler_;
   unsigned osd_serial_ = 0;
   int native_w_ = 0, native_h_ = 0, sharp_w_ = 0, sharp_h_ = 0;
   bool native_mode_ = false;  // fullscreen takes a mode of the VGA's rate

@@ -1,17 +1,9 @@
 #include "apps/varnok64k/frame_pacing.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace player {
-
-std::uint64_t difference(const display::Image& a, const display::Image& b) {
-  if (a.width != b.width || a.height != b.height) return std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); ++i) sum += static_cast<unsigned>(std::abs(a.rgb[i] - b.rgb[i]));
-  return sum;
-}
 
 std::uint64_t Pacer::change(const Picture& from, const Picture& to) const {
   if (from == to) return 0;
@@ -51,7 +43,7 @@ void Pacer::keep_newest() {
 Picture Pacer::refresh(std::uint64_t& number) {
   if (queue_.empty()) return nullptr;
   Waiting next = std::move(queue_.front());
-  queue_.pop_front();
+  queue_.erase(queue_.begin());
   number = next.number;
   shown_ = std::move(next.picture);
   return next.change == 0 ? nullptr : shown_;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <memory>
 
 #include "display/display.h"
@@ -41,7 +41,7 @@ class Pacer {
   };
   std::uint64_t change(const Picture& from, const Picture& to) const;
 
-  std::deque<Waiting> queue_;
+  std::vector<Waiting> queue_;  // a few frames: a vector is the smaller code
   Picture shown_;
 };
 

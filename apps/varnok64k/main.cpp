@@ -68,8 +68,9 @@ enum class Ending { Show, User };
 class Player {
  public:
   Player(player::Window& window, player::WindowHost& host, Uint32 ended_event, player::PresentStats& stats,
-         const std::string& screenshots)
-      : window_(window), host_(host), ended_event_(ended_event), stats_(stats), screenshots_(screenshots) {}
+         const std::string& screenshots, bool seeks_first)
+      : window_(window), host_(host), ended_event_(ended_event), stats_(stats), screenshots_(screenshots),
+        seek_timed_(seeks_first) {}
 
   // Presents the frames at every refresh until the show ends or the viewer ends it.
   Ending run() {
@@ -106,7 +107,11 @@ class Player {
   // presented again only when it changed.
   void take_frames() {
     const int n = host_.take(frames_);
-    if (n > 0) seeking_ = false;
+    if (n > 0 && seeking_) {
+      seeking_ = false;
+      if (seek_timed_) stats_.seeked(Clock::now() - seek_started_);
+      seek_timed_ = false;
+    }
     for (int i = 0; i < n; ++i) {
       auto frame = std::make_shared<const player::Frame>(frames_[i]);
       const bool same = !recent_.empty() && same_picture(*recent_.back(), *frame);
@@ -179,7 +184,8 @@ class Player {
 
   void seek(const player::Target& target, const char* what) {
     host_.seek(target);
-    seeking_ = true;
+    seek_started_ = Clock::now();
+    seeking_ = seek_timed_ = true;
     target_ = target.frame;
     pacer_.clear();
     say(what);
@@ -262,6 +268,8 @@ class Player {
   bool dirty_ = false, announce_ = false;
   bool seeking_ = true, shot_wanted_ = false;  // until the first frame, as after a seek
   std::uint64_t target_ = 0;  // of the seek under way
+  Clock::time_point seek_started_ = Clock::now();
+  bool seek_timed_;  // a frame step is no seek
 };
 
 // Why there is no display to show a window on, in a few words.
@@ -369,7 +377,8 @@ int main(int argc, char** argv) {
     const Uint32 ended_event = SDL_RegisterEvents(1);
     player::WindowHost host;
     player::PresentStats stats(started);
-    if (options.start.frame > 0 || !options.start.scene.empty()) host.seek({options.start.frame, options.start.scene, false});
+    const bool starts_later = options.start.frame > 0 || !options.start.scene.empty();
+    if (starts_later) host.seek({options.start.frame, options.start.scene, false});
     std::thread show([&] {
       result = host.play(scene64k::main);
       SDL_Event e{};
@@ -379,7 +388,7 @@ int main(int argc, char** argv) {
     live_host = &host;
     live_show = &show;
     player::on_lost_x11_connection(lost_display);
-    ending = Player(window, host, ended_event, stats, options.screenshots).run();
+    ending = Player(window, host, ended_event, stats, options.screenshots, starts_later).run();
     host.stop();
     show.join();
     live_host = nullptr;

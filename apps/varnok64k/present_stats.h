@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "apps/varnok64k/window_host.h"
 
@@ -12,6 +13,8 @@ class PresentStats {
  public:
   explicit PresentStats(Clock::time_point started) : started_(started) {}
   void presented(Clock::time_point t);
+  // A seek took this long, from the key to its frame in the window.
+  void seeked(Clock::duration took) { seek_ms_.push_back(std::chrono::duration<double, std::milli>(took).count()); }
   // One line on standard error: the emulated length, the first present, the intervals.
   void print(std::uint64_t emulated_ticks, std::chrono::nanoseconds refresh, const char* renderer) const;
 
@@ -19,6 +22,7 @@ class PresentStats {
   Clock::time_point started_, first_{}, last_{};
   std::uint64_t count_ = 0;
   double sum_ms_ = 0, sum_sq_ms_ = 0, min_ms_ = 0, max_ms_ = 0;
+  std::vector<double> seek_ms_;
 };
 
 }  // namespace player

@@ -10,6 +10,7 @@
 
 #include "apps/varnok64k-capture/contact_sheet.h"
 #include "apps/varnok64k-capture/frame_rate.h"
+#include "apps/varnok64k-capture/video.h"
 #include "tests/support/capture_run.h"
 
 namespace {
@@ -82,29 +83,63 @@ TEST(FrameDropperTest, KeepsTheLatestFrameAtOrBeforeEachTick) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(every.keep());
 }
 
+// Lossless videos run several encoders at once, as many as the cores and the memory allow.
+TEST(VideoPlanTest, LanesFollowTheCoresAndTheFrameSize) {
+  struct Case {
+    const char* path;
+    int width, height, cores, lanes, threads;
+  };
+  const Case cases[] = {
+      {"a.mkv", 1440, 1080, 15, 7, 2}, {"a.mkv", 1440, 1080, 64, 8, 4}, {"a.mkv", 1440, 1080, 2, 2, 1},
+      {"a.mkv", 1440, 1080, 1, 2, 1},  {"a.avi", 2880, 2160, 15, 3, 4}, {"a.mkv", 8192, 8192, 15, 1, 4},
+      {"a.mkv", 320, 240, 6, 3, 2},    {"a.mp4", 1440, 1080, 15, 1, 0},
+  };
+  for (const Case& c : cases) {
+    capture::VideoSettings settings;
+    settings.path = c.path;
+    settings.width = c.width;
+    settings.height = c.height;
+    const capture::VideoPlan plan = capture::video_plan(settings, c.cores);
+    EXPECT_EQ(plan.lanes, c.lanes) << c.path << " " << c.width << "x" << c.height << " on " << c.cores;
+    EXPECT_EQ(plan.threads, c.threads) << c.path << " " << c.width << "x" << c.height << " on " << c.cores;
+  }
+}
+
 TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
   if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
-  // Frame 40 is in the opening text screen; its PNG at 4:3 is 720 x 540.
-  const auto run = run_program(VARNOK_CAPTURE, {"--video", path("show.mkv"), "--frames", "0-149", "--size", "720x540"});
+  // Frames 4100 to 4399 all differ from the one before, so a frame lost or repeated where the
+  // encoders' runs of 32 frames meet shows, and they are runs enough for every encoder to take
+  // several; their PNGs at 4:3 are 320 x 240.
+  const int first = 4100, count = 300;
+  const std::string frames = std::to_string(first) + "-" + std::to_string(first + count - 1);
+  const auto run = run_program(VARNOK_CAPTURE, {"--video", path("show.mkv"), "--frames", frames, "--size", "320x240"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto pngs = run_program(VARNOK_CAPTURE, {"--png", path("png"), "--frames", "40", "--aspect"});
+  const auto pngs = run_program(VARNOK_CAPTURE, {"--png", path("png"), "--frames", frames, "--aspect"});
   ASSERT_EQ(pngs.status, 0) << pngs.err;
   EXPECT_EQ(files(), (std::vector<std::string>{"png", "show.mkv"})) << "no temporary file is left";
-  EXPECT_EQ(probe(path("show.mkv"), "nb_read_frames"), "150");
-  // Matroska keeps millisecond timestamps; the rate read back is the nearest it can tell.
+  EXPECT_EQ(probe(path("show.mkv"), "nb_read_frames"), std::to_string(count));
+  // Matroska keeps millisecond timestamps; the rate read back is the nearest it can tell, and
+  // the frames last as long as on the VGA.
   const std::string rate = probe(path("show.mkv"), "r_frame_rate");
   int num = 0, den = 1;
   ASSERT_EQ(std::sscanf(rate.c_str(), "%d/%d", &num, &den), 2) << rate;
   EXPECT_NEAR(static_cast<double>(num) / den, 1000.0 / testing_support::kFrameMs, 1e-5) << rate;
+  const auto duration = run_program("/usr/bin/ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
+                                                         "default=noprint_wrappers=1:nokey=1", path("show.mkv")});
+  EXPECT_NEAR(std::atof(duration.out.c_str()) * 1000, count * testing_support::kFrameMs, 2) << duration.out;
 
-  const Picture png = read_png(path("png/000040.png"));
-  ASSERT_EQ(png.width, 720);
-  ASSERT_EQ(png.height, 540);
-  const auto decoded = run_program("/usr/bin/ffmpeg", {"-v", "error", "-i", path("show.mkv"), "-vf",
-                                                       "select=eq(n\\,40)", "-vsync", "0", "-frames:v", "1", "-f",
+  const auto decoded = run_program("/usr/bin/ffmpeg", {"-v", "error", "-i", path("show.mkv"), "-vsync", "0", "-f",
                                                        "rawvideo", "-pix_fmt", "rgb24", "-"});
   ASSERT_EQ(decoded.status, 0) << decoded.err;
-  EXPECT_TRUE(decoded.out == png.rgb) << "decoded frame differs from the PNG";
+  const std::size_t frame_bytes = 320 * 240 * 3;
+  ASSERT_EQ(decoded.out.size(), count * frame_bytes);
+  for (int k = 0; k < count; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "png/%06d.png", first + k);
+    const Picture png = read_png(path(name));
+    ASSERT_EQ(png.rgb.size(), frame_bytes) << name;
+    ASSERT_TRUE(decoded.out.compare(k * frame_bytes, frame_bytes, png.rgb) == 0) << "decoded frame differs from " << name;
+  }
 }
 
 TEST_F(VideoTest, Mp4AndAviKeepTheExactRationalRateAndSixtyHertzDropsFrames) {

@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "apps/varnok64k-capture/numbers.h"
 #include "pc/machine.h"
@@ -15,19 +19,30 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 
+// The lanes' encoders together stay within this much memory: an FFV1 encoder of four slices
+// holds up to some 64 frames' worth of buffers.
+constexpr double kEncoderBytes = 4.0 * (1 << 30);
+constexpr double kEncoderFrames = 64;
+// Frames waiting for the lanes, at the display's own size.
+constexpr std::size_t kQueueBytes = std::size_t{256} << 20;
+// Consecutive frames a lane takes in turn: long enough that a segment's overhead is small.
+constexpr int kRun = 32;
+
 struct Format {
   const char* extension;
   const char* muxer;
+  bool lossless;  // FFV1, every frame coded alone: segments join exactly
   std::vector<std::string> codec;
 };
 
 // FFV1 keeps every RGB byte. H.264 is for players that know nothing else: 4:2:0 at a
 // quality a viewer cannot tell from the source, BT.709 converted and tagged.
 const Format kFormats[] = {
-    {".mkv", "matroska", {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-slicecrc", "1", "-g", "1"}},
-    {".avi", "avi", {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-slicecrc", "1", "-g", "1"}},
+    {".mkv", "matroska", true, {"-c:v", "ffv1", "-level", "3", "-slicecrc", "1", "-g", "1"}},
+    {".avi", "avi", true, {"-c:v", "ffv1", "-level", "3", "-slicecrc", "1", "-g", "1"}},
     {".mp4",
      "mp4",
+     false,
      {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-c:v", "libx264", "-preset", "medium",
       "-crf", "8", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
       "-movflags", "+faststart"}},
@@ -46,18 +61,32 @@ bool parse_side(std::string_view s, int& out) {
   return n.has_value();
 }
 
-std::vector<std::string> ffmpeg_arguments(const VideoSettings& settings, const Format& format,
-                                          const std::string& output) {
-  const std::string rate = settings.fps > 0 ? std::to_string(settings.fps)
-                                            : std::to_string(pc::kTicksPerSecond) + "/" +
-                                                  std::to_string(pc::kTicksPerRetrace);
+// The frame rate as a fraction: frames per second = per / every.
+struct Rate {
+  long long per, every;
+};
+Rate rate_of(const VideoSettings& settings) {
+  if (settings.fps > 0) return {settings.fps, 1};
+  return {pc::kTicksPerSecond, pc::kTicksPerRetrace};
+}
+
+std::vector<std::string> ffmpeg_arguments(const VideoSettings& settings, const Format& format, const VideoPlan& plan) {
+  const Rate rate = rate_of(settings);
   std::vector<std::string> args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-f", "rawvideo",
                                 "-pixel_format", "rgb24", "-video_size",
                                 std::to_string(settings.width) + "x" + std::to_string(settings.height),
-                                "-framerate", rate, "-i", "pipe:0"};
+                                "-framerate", std::to_string(rate.per) + "/" + std::to_string(rate.every), "-i",
+                                "pipe:0"};
   args.insert(args.end(), format.codec.begin(), format.codec.end());
-  args.insert(args.end(), {"-f", format.muxer, "-y", output});
+  if (format.lossless)
+    args.insert(args.end(), {"-slices", std::to_string(plan.slices), "-threads", std::to_string(plan.threads)});
   return args;
+}
+
+std::string seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", s);
+  return text;
 }
 
 // ffmpeg reads a name as a URL or an option unless it is an absolute path with the file
@@ -83,6 +112,18 @@ std::optional<Size> parse_size(const std::string& text, std::string& error) {
   return size;
 }
 
+VideoPlan video_plan(const VideoSettings& settings, int cores) {
+  cores = std::max(cores, 1);
+  if (!format_of(settings.path)->lossless) return {1, 0, 0};  // the H.264 encoder threads itself
+  const double frame_bytes = static_cast<double>(settings.width) * settings.height * 3;
+  const int by_memory = static_cast<int>(kEncoderBytes / (kEncoderFrames * frame_bytes));
+  // Two lanes even on a small machine: frames of one lane wait on no other lane's.
+  const int lanes = std::clamp(std::min(std::max(cores / 2, 2), by_memory), 1, 8);
+  // An encoder's memory grows with its slices: four keep even the largest frames small.
+  constexpr int kSlices = 4;
+  return {lanes, std::clamp(cores / lanes, 1, kSlices), kSlices};
+}
+
 std::string check_video_settings(const VideoSettings& settings) {
   const Format* format = format_of(settings.path);
   if (!format) return "'" + settings.path + "' must end in .mkv or .avi (lossless) or .mp4";
@@ -92,53 +133,136 @@ std::string check_video_settings(const VideoSettings& settings) {
 }
 
 VideoSink::VideoSink(const VideoSettings& settings)
-    : FileSink(settings.path), settings_(settings), dropper_(settings.fps) {
+    : FileSink(settings.path),
+      settings_(settings),
+      plan_(video_plan(settings, static_cast<int>(std::thread::hardware_concurrency()))),
+      dropper_(settings.fps) {
   file_.close();  // ffmpeg writes it
+  const Format& format = *format_of(settings_.path);
+  const double frame_s = static_cast<double>(rate_of(settings_).every) / static_cast<double>(rate_of(settings_).per);
+  auto lane_arguments = [this, &format, frame_s](int lane) {
+    std::vector<std::string> args = ffmpeg_arguments(settings_, format, plan_);
+    if (plan_.lanes == 1) {
+      args.insert(args.end(), {"-f", format.muxer, "-y", ffmpeg_file_name(file_.path())});
+      return args;
+    }
+    // A new segment at every run of the lane's own frames; the half-frame margin keeps the
+    // split on its frame whatever the rounding of the times.
+    std::string pattern;
+    for (char c : ffmpeg_file_name(file_.path() + ".lane" + std::to_string(lane))) pattern += c == '%' ? "%%" : std::string(1, c);
+    args.insert(args.end(), {"-f", "segment", "-segment_format", "nut", "-segment_time", seconds(kRun * frame_s),
+                             "-segment_time_delta", seconds(frame_s / 2), "-reset_timestamps", "1", "-y",
+                             pattern + "-%06d.nut"});
+    return args;
+  };
   try {
-    ffmpeg_ = std::make_unique<PipedProcess>(
-        ffmpeg_arguments(settings_, *format_of(settings_.path), ffmpeg_file_name(file_.path())));
+    lanes_ = std::make_unique<VideoLanes>(settings_.width, settings_.height, plan_.lanes, kRun, kQueueBytes,
+                                          lane_arguments);
   } catch (const std::runtime_error& e) {
     throw OutputError(settings_.path + ": " + e.what() + " (the ffmpeg program makes videos; install Debian's ffmpeg)");
   }
-  scaler_ = std::make_unique<ParallelScaler>(settings_.width, settings_.height, [this](const display::Image& p) {
-    if (ffmpeg_->write(p.rgb.data(), p.rgb.size())) return true;
-    write_error_ = errno;
-    return false;
-  });
 }
 
 VideoSink::~VideoSink() { abort(); }
 
+std::string VideoSink::segment(int lane, std::uint64_t index) const {
+  char number[16];
+  std::snprintf(number, sizeof number, "-%06llu.nut", static_cast<unsigned long long>(index));
+  return std::filesystem::absolute(file_.path() + ".lane" + std::to_string(lane)).lexically_normal().string() + number;
+}
+
+void VideoSink::remove_segments() noexcept {
+  if (plan_.lanes == 1 || !lanes_) return;
+  // One more than the lane's runs: an encoder may open its next segment before it ends.
+  for (int l = 0; l < plan_.lanes; ++l)
+    for (std::uint64_t i = 0; i <= lanes_->runs(l); ++i) std::remove(segment(l, i).c_str());
+  std::remove((file_.path() + ".segments").c_str());
+}
+
 void VideoSink::abort() noexcept {
-  // The encoder goes first: it releases a write that the scaler's thread is blocked in.
-  if (ffmpeg_) ffmpeg_->kill();
-  scaler_.reset();
-  ffmpeg_.reset();
+  if (lanes_) {
+    lanes_->kill();
+    remove_segments();
+    lanes_.reset();
+  }
   file_.abort();
 }
 
 void VideoSink::fail() {
-  scaler_.reset();
-  const std::string said = ffmpeg_->finish();
+  lanes_->finish();
+  const std::string said = lanes_->error();
   abort();
-  throw OutputError(settings_.path + ": ffmpeg failed: " + (said.empty() ? std::strerror(write_error_) : said));
+  throw OutputError(settings_.path + ": ffmpeg failed: " + said);
 }
 
 void VideoSink::frame(CapturedFrame& frame) {
   if (!frame.selected() || !dropper_.keep()) return;
   ++frames_;
-  if (!scaler_->push(frame.picture())) fail();
+  bool ok;
+  try {
+    ok = lanes_->push(frame.picture());
+  } catch (const std::runtime_error& e) {
+    abort();
+    throw OutputError(settings_.path + ": " + e.what());
+  }
+  if (!ok) fail();
 }
 
-void VideoSink::finish() {
-  if (!scaler_->finish()) fail();
-  scaler_.reset();
-  const std::string said = ffmpeg_->finish();
-  ffmpeg_.reset();
+// Every frame was coded alone, so the segments join by copying. Each segment's length is
+// given in whole microseconds that add up to the exact time of its end, so every frame keeps
+// the time one encoder would have given it.
+void VideoSink::join() {
+  const Format& format = *format_of(settings_.path);
+  const Rate rate = rate_of(settings_);
+  auto microseconds = [&](std::uint64_t frames) {
+    return static_cast<long long>((2 * frames * rate.every * 1000000 + rate.per) / (2 * rate.per));
+  };
+  const std::string list = file_.path() + ".segments";
+  {
+    std::ofstream out(list);
+    out << "ffconcat version 1.0\n";
+    const std::uint64_t runs = (frames_ + kRun - 1) / kRun;
+    for (std::uint64_t r = 0; r < runs; ++r) {
+      std::string name;
+      for (char c : ffmpeg_file_name(segment(static_cast<int>(r % plan_.lanes), r / plan_.lanes)))
+        name += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      const long long us = microseconds(std::min((r + 1) * kRun, frames_)) - microseconds(r * kRun);
+      char duration[48];
+      std::snprintf(duration, sizeof duration, "duration %lld.%06lld\n", us / 1000000, us % 1000000);
+      out << "file '" << name << "'\n" << duration;
+    }
+    out.close();
+    if (!out) {
+      const int err = errno;
+      abort();
+      throw OutputError(settings_.path + ": " + list + ": " + std::strerror(err));
+    }
+  }
+  std::vector<std::string> args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-f", "concat",
+                                "-safe", "0", "-i", ffmpeg_file_name(list), "-map", "0:v", "-c", "copy"};
+  // AVI counts frames, not time: its time base is one frame.
+  if (format.muxer == std::string("avi"))
+    args.insert(args.end(), {"-bsf:v", "setts=ts=N:duration=1:time_base=" + std::to_string(rate.every) + "/" +
+                                           std::to_string(rate.per)});
+  args.insert(args.end(), {"-f", format.muxer, "-y", ffmpeg_file_name(file_.path())});
+  std::string said;
+  try {
+    PipedProcess ffmpeg(args);
+    said = ffmpeg.finish();
+  } catch (const std::runtime_error& e) {
+    said = e.what();
+  }
   if (!said.empty()) {
     abort();
     throw OutputError(settings_.path + ": ffmpeg failed: " + said);
   }
+}
+
+void VideoSink::finish() {
+  if (!lanes_->finish()) fail();
+  if (plan_.lanes > 1) join();
+  remove_segments();
+  lanes_.reset();
   struct stat st {};
   if (!file_.direct() && (stat(file_.path().c_str(), &st) != 0 || st.st_size == 0)) {
     abort();

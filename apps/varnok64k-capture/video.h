@@ -8,9 +8,8 @@
 
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
-#include "apps/varnok64k-capture/parallel_scaler.h"
-#include "apps/varnok64k-capture/piped_process.h"
 #include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/video_lanes.h"
 #include "display/display.h"
 
 namespace capture {
@@ -32,6 +31,15 @@ std::optional<Size> parse_size(const std::string& text, std::string& error);
 // Empty when the settings can be encoded, else what is wrong with them.
 std::string check_video_settings(const VideoSettings& settings);
 
+// How many ffmpeg processes encode at once, and how: a lossless video of a size that leaves
+// room in memory runs several lanes, each writing numbered segments that a last ffmpeg joins.
+struct VideoPlan {
+  int lanes;    // ffmpeg processes at once
+  int threads;  // each one's encoder threads
+  int slices;   // each FFV1 frame's slices, coded in parallel
+};
+VideoPlan video_plan(const VideoSettings& settings, int cores);
+
 // Frames go to ffmpeg, which writes the video under the sink's temporary name.
 class VideoSink : public FileSink {
  public:
@@ -47,12 +55,15 @@ class VideoSink : public FileSink {
 
  private:
   [[noreturn]] void fail();
+  std::string segment(int lane, std::uint64_t index) const;
+  // The segments into the video, in order.
+  void join();
+  void remove_segments() noexcept;
 
   VideoSettings settings_;
-  std::unique_ptr<PipedProcess> ffmpeg_;
+  VideoPlan plan_;
   FrameDropper dropper_;
-  int write_error_ = 0;  // errno of a failed write to ffmpeg
-  std::unique_ptr<ParallelScaler> scaler_;
+  std::unique_ptr<VideoLanes> lanes_;
 };
 
 }  // namespace capture

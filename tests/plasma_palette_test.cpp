@@ -27,7 +27,7 @@ std::string Differences(const Color* colours, int n) {
   return out;
 }
 
-// Other tests play the plasma and move its phases on; the show's start sets them back.
+// The phases move on with each call; the show's start sets them back.
 TEST(SetPalPlasma, StartingPhasesThenPhasesMoved) {
   testing_support::RecordingHost host;
   testing_support::fresh_pc(host);

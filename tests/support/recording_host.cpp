@@ -1,5 +1,7 @@
 #include "tests/support/recording_host.h"
 
+#include "scene64k/main64k.h"
+
 namespace testing_support {
 
 std::string Frame::text_row(int row) const {
@@ -10,6 +12,9 @@ std::string Frame::text_row(int row) const {
 
 void RecordingHost::frame(const pc::FrameView& view) { frames.emplace_back(view); }
 
-void fresh_pc(RecordingHost& host) { pc::reset(&host); }
+void fresh_pc(RecordingHost& host) {
+  pc::reset(&host);
+  scene64k::Reinicia();
+}
 
 }  // namespace testing_support

@@ -26,7 +26,8 @@ class RecordingHost : public pc::Host {
   std::vector<Frame> frames;
 };
 
-// A fresh PC whose frames go to host; the show's own state is left as it is.
+// A fresh PC whose frames go to host, and the show's shared state as the show starts, so that a
+// scene called on its own begins as the driver would begin it.
 void fresh_pc(RecordingHost& host);
 
 }  // namespace testing_support

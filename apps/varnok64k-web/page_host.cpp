@@ -42,14 +42,7 @@ void PageHost::wait_until(pc::Ticks t) {
 
 void PageHost::frame(const pc::FrameView& view) {
   number_ = view.number - skipped_;
-  mode_ = view.mode;
-  if (view.mode == pc::kModeGraphics)
-    std::copy_n(view.screen, pc::kScreenBytes, screen_.begin());
-  else
-    std::copy_n(view.text, pc::kTextBytes, text_.begin());
-  std::copy_n(view.dac, pc::kDacBytes, dac_.begin());
-  cursor_col_ = view.cursor_col;
-  cursor_row_ = view.cursor_row;
+  frame_ = view;
   fresh_ = true;
 }
 
@@ -63,9 +56,10 @@ void PageHost::keep_time() {
 }
 
 pc::FrameView PageHost::view() const {
-  return pc::FrameView{
-      number_, pc::retrace_time(number_), mode_, screen_.data(), text_.data(), dac_.data(), cursor_col_, cursor_row_,
-      ""};
+  pc::FrameView view = frame_.view();
+  view.number = number_;
+  view.time = pc::retrace_time(number_);
+  return view;
 }
 
 const Picture* PageHost::picture(const display::Image& image) {

@@ -2,11 +2,11 @@
 // that moment on the page's clock, and the newest frame is kept for the page to draw.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "display/display.h"
+#include "pc/frame_copy.h"
 #include "pc/machine.h"
 
 namespace web {
@@ -47,11 +47,7 @@ class PageHost : public pc::Host {
   bool fresh_ = false;
   std::uint64_t number_ = 0, shown_ = 0;
   std::uint64_t skipped_ = 0;
-  std::uint8_t mode_ = pc::kModeText;
-  std::array<std::uint8_t, pc::kScreenBytes> screen_{};
-  std::array<std::uint8_t, pc::kTextBytes> text_{};
-  std::array<std::uint8_t, pc::kDacBytes> dac_{};
-  int cursor_col_ = 1, cursor_row_ = 1;
+  pc::FrameCopy frame_;  // the newest frame, numbered number_ on the page
 
   display::Image native_;
   std::vector<std::uint8_t> rgba_;

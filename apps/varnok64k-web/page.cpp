@@ -26,6 +26,7 @@ EMSCRIPTEN_KEEPALIVE int play() {
   over = false;
   host.restart();
   const pc::RunResult result = pc::run(host, scene64k::main);
+  host.finish();
   closing = display::console_utf8(result.text.data());
   over = true;
   return result.status;

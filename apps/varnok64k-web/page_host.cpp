@@ -46,6 +46,12 @@ void PageHost::frame(const pc::FrameView& view) {
   fresh_ = true;
 }
 
+void PageHost::finish() {
+  const pc::Machine& m = pc::machine();
+  frame(pc::FrameView{m.now / pc::kTicksPerRetrace, m.now, m.mode, m.screen.data(), m.text.data(), m.dac.data(),
+                      m.cursor_col, m.cursor_row, ""});
+}
+
 void PageHost::keep_time() {
   const double elapsed = std::max(0.0, page_clock() - start_ms_);
   const std::uint64_t retraces = static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs) / pc::kTicksPerRetrace;

@@ -26,7 +26,9 @@ class PageHost : public pc::Host {
   void wait_until(pc::Ticks t) override;
   void frame(const pc::FrameView& view) override;
 
-  // Once the show is over its last frame stays, and its cursor goes on blinking on the page's clock.
+  // The show is over: what the PC shows now (the closing console) stays on the page, its
+  // cursor blinking on the page's clock as keep_time is called.
+  void finish();
   void keep_time();
   // The newest frame, when it is newer than the one taken before; else nullptr.
   const Picture* take_newest();

@@ -159,7 +159,18 @@ test("a key sends the show to its closing console, and nothing is logged as an e
   await browser.waitFor("varnok64k.status !== null", 120000);
   assert.equal(await browser.evaluate("varnok64k.status"), 0);
   assert.equal(await browser.evaluate("varnok64k.closing"), "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n");
-  // The closing console stays, its cursor blinking: frames go on after the show.
+  // The closing console stays on the canvas: the text mode's raster, its top rows lit (the
+  // closing line) and the rest dark; its cursor blinking, frames go on after the show.
+  const lit = await browser.evaluate(`(() => {
+    const canvas = document.querySelector("canvas"), context = canvas.getContext("2d");
+    const litIn = (y0, y1) => {
+      const { data } = context.getImageData(0, y0, canvas.width, y1 - y0);
+      return data.some((v, i) => i % 4 !== 3 && v > 64);
+    };
+    const cell = canvas.height / 25;
+    return [canvas.width / canvas.height, litIn(0, 2 * cell), litIn(4 * cell, canvas.height)];
+  })()`);
+  assert.deepEqual(lit, [720 / 400, true, false], "[raster shape, closing line lit, rows below lit]");
   const last = await browser.evaluate("varnok64k.frame");
   await browser.waitFor(`varnok64k.frame > ${last + 20}`, 10000);
   assert.deepEqual(errors, []);

@@ -25,6 +25,11 @@ void advance(Ticks start, Ticks target) {
 
 Ticks now() { return machine().now; }
 
+Ticks skip_late_retraces(Ticks now, Ticks wall) {
+  if (wall <= now + kTicksPerRetrace) return now;
+  return now + (wall - now) / kTicksPerRetrace * kTicksPerRetrace;
+}
+
 void wait_retrace() {
   Machine& m = machine();
   const Ticks start = m.host->catch_up(m.now);

@@ -11,4 +11,10 @@ void wait_retrace();
 // Blocks for ms milliseconds.
 void delay(unsigned ms);
 
+// Where a real-time host's catch_up goes on from when its clock reads `wall` at emulated time
+// `now`: lateness within a retrace is taken back by the next waits; beyond that the whole
+// retraces already past are skipped, so the show's time keeps its place between two retraces
+// and its frames stay, one for one, those of a run that never waits.
+Ticks skip_late_retraces(Ticks now, Ticks wall);
+
 }  // namespace pc

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/clock.h"
+
 // page.js: the page's clock in milliseconds, and a sleep until a moment of it that returns to
 // the page meanwhile (the module is built with Asyncify, which unwinds the show's stack).
 extern "C" __attribute__((import_module("page"), import_name("now"))) double page_clock();
@@ -24,12 +26,9 @@ void PageHost::restart() {
 
 pc::Ticks PageHost::catch_up(pc::Ticks now) {
   const double elapsed = std::max(0.0, page_clock() - start_ms_);
-  const auto page_now = static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs);
-  // As the window player: lateness within a frame is taken back by the next waits; more
-  // than that, and the retraces already past are skipped.
-  if (page_now <= now + pc::kTicksPerRetrace) return now;
-  skipped_ += page_now / pc::kTicksPerRetrace - now / pc::kTicksPerRetrace;
-  return page_now;
+  const pc::Ticks from = pc::skip_late_retraces(now, static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs));
+  skipped_ += (from - now) / pc::kTicksPerRetrace;
+  return from;
 }
 
 void PageHost::wait_until(pc::Ticks t) {

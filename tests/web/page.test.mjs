@@ -88,6 +88,11 @@ async function differingChannels(pageUrl, nativeUrl) {
   })()`);
 }
 
+// The page's thread kept busy for 300 ms, as a hidden tab or a slow machine would keep it.
+function holdUp() {
+  return browser.evaluate("for (const until = performance.now() + 300; performance.now() < until;);");
+}
+
 // The frame the page shows, its canvas and the canvas's box on the page, read in one task so
 // that no animation frame falls between.
 function shown() {
@@ -110,6 +115,11 @@ test("a text-mode frame on the canvas is the native picture", async () => {
   await open(pagePath);
   await browser.waitFor("varnok64k.frame >= 100", 30000);
   await assertNativePicture(1, [0, 0, 720, 540]);
+  // Held up among the loading screen's waits in milliseconds: the frames after stay those of
+  // the native tool (a retrace skipped keeps the show's place between two retraces).
+  await holdUp();
+  await browser.waitFor("varnok64k.frame >= 200", 30000);
+  await assertNativePicture(1, [0, 0, 720, 540]);
 });
 
 test("a graphics frame on the canvas is the native picture, letterboxed, also after the page was held up", async () => {
@@ -120,7 +130,7 @@ test("a graphics frame on the canvas is the native picture, letterboxed, also af
   // missed, as a slow PC would: the show goes on from where it was, slower, never faster, and
   // its frames stay right.
   const before = await browser.evaluate("varnok64k.skipped");
-  await browser.evaluate("for (const until = performance.now() + 300; performance.now() < until;);");
+  await holdUp();
   await browser.waitFor(`varnok64k.skipped >= ${before} + 19`, 10000);
   await assertNativePicture(2, [80, 0, 640, 480]);
 });
@@ -159,18 +169,20 @@ test("a key sends the show to its closing console, and nothing is logged as an e
   await browser.waitFor("varnok64k.status !== null", 120000);
   assert.equal(await browser.evaluate("varnok64k.status"), 0);
   assert.equal(await browser.evaluate("varnok64k.closing"), "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n");
-  // The closing console stays on the canvas: the text mode's raster, its top rows lit (the
-  // closing line) and the rest dark; its cursor blinking, frames go on after the show.
-  const lit = await browser.evaluate(`(() => {
+  // The closing console stays on the canvas (from the next animation frame on): the text
+  // mode's raster, its top rows lit (the closing line) and the rest dark; its cursor blinking,
+  // frames go on after the show.
+  const lit = await browser.waitFor(`(() => {
     const canvas = document.querySelector("canvas"), context = canvas.getContext("2d");
+    if (canvas.width / canvas.height !== 720 / 400) return null;
     const litIn = (y0, y1) => {
       const { data } = context.getImageData(0, y0, canvas.width, y1 - y0);
       return data.some((v, i) => i % 4 !== 3 && v > 64);
     };
     const cell = canvas.height / 25;
-    return [canvas.width / canvas.height, litIn(0, 2 * cell), litIn(4 * cell, canvas.height)];
-  })()`);
-  assert.deepEqual(lit, [720 / 400, true, false], "[raster shape, closing line lit, rows below lit]");
+    return [litIn(0, 2 * cell), litIn(4 * cell, canvas.height)];
+  })()`, 5000);
+  assert.deepEqual(lit, [true, false], "[closing line lit, rows below lit]");
   const last = await browser.evaluate("varnok64k.frame");
   await browser.waitFor(`varnok64k.frame > ${last + 20}`, 10000);
   assert.deepEqual(errors, []);

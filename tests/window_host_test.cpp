@@ -1,6 +1,7 @@
 // The window player's clock, on a wall clock the test sets.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -88,6 +89,22 @@ TEST_F(WindowHostTest, KeyReachesTheShowAtItsNextWait) {
   pc::wait_retrace();
   EXPECT_EQ(pc::kbhit(), 1);
   pc::reset(nullptr);
+}
+
+TEST_F(WindowHostTest, NextSceneAskedBeforeAnyFrameLeavesTheSceneTheShowIsIn) {
+  const std::array<std::uint8_t, pc::kTextBytes> text{};
+  const std::array<std::uint8_t, pc::kDacBytes> dac{};
+  const auto view = [&](std::uint64_t n, const char* scene) {
+    return pc::FrameView{n, pc::retrace_time(n), pc::kModeText, nullptr, text.data(), dac.data(), 1, 1, scene};
+  };
+  host.seek({1, "", true});
+  host.frame(view(0, "Presentacion"));
+  host.frame(view(1, "Presentacion"));
+  host.frame(view(2, "LogoAscii"));
+  std::array<player::Frame, player::WindowHost::kPending> taken;
+  ASSERT_EQ(host.take(taken), 1);
+  EXPECT_EQ(taken[0].number, 2u);
+  EXPECT_EQ(taken[0].scene, "LogoAscii");
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ void WindowHost::frame(const pc::FrameView& view) {
     }
   }
   if (seeking_) {
+    // A next-scene seek asked for before any frame was shown leaves the scene the show is in.
+    if (target_.leave && target_.scene.empty()) target_.scene = view.scene;
     if (!reaches(target_, view.number, view.scene)) return;
     seeking_ = false;
     anchor(view.time);

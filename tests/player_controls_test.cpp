@@ -142,6 +142,7 @@ TEST_F(PlayerControlsTest, FrameStepsShowTheNextAndThePreviousFrame) {
 TEST_F(PlayerControlsTest, SceneSeeksShowEachScenesFirstFrameWithoutTheOnScreenLine) {
   auto player = start({});
   key("Pause");
+  EXPECT_GE(screenshot_frame(*player), 0) << "the first picture";
   // Each seek puts its line on the screen for two seconds; the F12 pictures never hold it.
   key("ctrl+Next");
   EXPECT_EQ(screenshot_frame(*player), 939) << "LogoAscii";

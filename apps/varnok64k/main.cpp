@@ -70,7 +70,7 @@ class Player {
   Player(player::Window& window, player::WindowHost& host, Uint32 ended_event, player::PresentStats& stats,
          const std::string& screenshots, bool seeks_first)
       : window_(window), host_(host), ended_event_(ended_event), stats_(stats), screenshots_(screenshots),
-        seek_timed_(seeks_first) {}
+        announce_(seeks_first), seek_timed_(seeks_first) {}
 
   // Presents the frames at every refresh until the show ends or the viewer ends it.
   Ending run() {
@@ -202,7 +202,10 @@ class Player {
         case SDLK_LEFT: seek(at(position() > kSeekFrames ? position() - kSeekFrames : 0), "10 s back"); return true;
         case SDLK_RIGHT: seek(at(position() + kSeekFrames), "10 s on"); return true;
         case SDLK_PAGEUP: seek(at(host_.previous_scene_start(position())), "previous scene"); return true;
-        case SDLK_PAGEDOWN: seek({position() + 1, scene_, true}, "next scene"); return true;
+        case SDLK_PAGEDOWN:
+          // Until a frame has shown, the scene to leave is not known.
+          if (held_) seek({position() + 1, scene_, true}, "next scene");
+          return true;
         case SDLK_HOME: case SDLK_r: seek(at(0), "from the start"); return true;
         default: break;
       }
@@ -265,7 +268,7 @@ class Player {
   std::string scene_;
   player::Osd osd_;
   int osd_alpha_ = 0;
-  bool dirty_ = false, announce_ = false;
+  bool dirty_ = false, announce_;
   bool seeking_ = true, shot_wanted_ = false;  // until the first frame, as after a seek
   std::uint64_t target_ = 0;  // of the seek under way
   Clock::time_point seek_started_ = Clock::now();

@@ -73,7 +73,7 @@ Rate rate_of(const VideoSettings& settings) {
 std::vector<std::string> ffmpeg_arguments(const VideoSettings& settings, const Format& format, const VideoPlan& plan) {
   const Rate rate = rate_of(settings);
   std::vector<std::string> args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-f", "rawvideo",
-                                "-pixel_format", "rgb24", "-video_size",
+                                "-pixel_format", "bgr0", "-video_size",
                                 std::to_string(settings.width) + "x" + std::to_string(settings.height),
                                 "-framerate", std::to_string(rate.per) + "/" + std::to_string(rate.every), "-i",
                                 "pipe:0"};

@@ -6,16 +6,36 @@
 
 namespace capture {
 
-// A native frame and, once a lane has made it, its scaled picture.
+namespace {
+
+// FFV1 codes RGB from blue, green, red and a spare byte: made here, in the lane's thread, it
+// is not converted again in the encoder's own thread, which does all else that is serial.
+std::vector<std::uint8_t> bgr0(const display::Image& image) {
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  std::vector<std::uint8_t> out(pixels * 4);
+  const std::uint8_t* s = image.rgb.data();
+  std::uint8_t* d = out.data();
+  for (std::size_t i = 0; i < pixels; ++i, s += 3, d += 4) {
+    d[0] = s[2];
+    d[1] = s[1];
+    d[2] = s[0];
+    d[3] = 0;
+  }
+  return out;
+}
+
+}  // namespace
+
+// A native frame and, once a lane has made it, its scaled picture in the encoder's order.
 struct VideoLanes::Picture {
   explicit Picture(const display::Image& n) : native(n) {}
-  const display::Image& scaled(int width, int height) {
-    std::call_once(once, [&] { picture = display::scale_4_3(native, width, height); });
+  const std::vector<std::uint8_t>& scaled(int width, int height) {
+    std::call_once(once, [&] { picture = bgr0(display::scale_4_3(native, width, height)); });
     return picture;
   }
   display::Image native;
   std::once_flag once;
-  display::Image picture;
+  std::vector<std::uint8_t> picture;
 };
 
 VideoLanes::VideoLanes(int width, int height, int lanes, int run, std::size_t queue_bytes,
@@ -118,8 +138,8 @@ void VideoLanes::work(Lane& lane) {
     changed_.notify_all();
     std::string failure;
     try {
-      const display::Image& p = picture->scaled(width_, height_);
-      if (!lane.ffmpeg->write(p.rgb.data(), p.rgb.size())) failure = std::strerror(errno);
+      const std::vector<std::uint8_t>& p = picture->scaled(width_, height_);
+      if (!lane.ffmpeg->write(p.data(), p.size())) failure = std::strerror(errno);
     } catch (const std::bad_alloc&) {
       failure = "out of memory";
     }

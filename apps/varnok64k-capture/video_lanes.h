@@ -22,8 +22,8 @@ namespace capture {
 
 class VideoLanes {
  public:
-  // lane_arguments(l): the argument vector of lane l's ffmpeg, which reads raw RGB frames of
-  // width x height on its standard input. Lane 0 starts now, the others with their first run.
+  // lane_arguments(l): the argument vector of lane l's ffmpeg, which reads raw frames of width x
+  // height, bgr0 (blue, green, red, 0), on its standard input. Lane 0 starts now, the others with their first run.
   // Throws std::runtime_error when an ffmpeg cannot be started.
   VideoLanes(int width, int height, int lanes, int run, std::size_t queue_bytes,
              std::function<std::vector<std::string>(int)> lane_arguments);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -63,7 +64,13 @@ class PlayerStorm : public ::testing::TestWithParam<Storm> {
 
 TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
   const Storm& storm = GetParam();
-  Process player({VARNOK_PLAYER}, screen_.environment(), run_dir_);
+  std::vector<std::string> env = screen_.environment();
+  // A lost connection ends the player before anything is released, so the sanitizers' leak
+  // check has nothing of the display libraries' to find, and stays on.
+  if (storm.end == End::KillConnection)
+    std::replace(env.begin(), env.end(), std::string("LSAN_OPTIONS=detect_leaks=0"),
+                 std::string("LSAN_OPTIONS=detect_leaks=1"));
+  Process player({VARNOK_PLAYER}, env, run_dir_);
   ASSERT_TRUE(player.started());
   const std::string window = screen_.wait_for_window(player, run_dir_);
   ASSERT_FALSE(window.empty()) << player.err();

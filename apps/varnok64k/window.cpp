@@ -171,17 +171,25 @@ void Window::show(const display::Image& native, const Osd& osd, int osd_alpha) {
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const display::Rect area = display::letterbox_4_3(out_w, out_h);
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
-  if (software_ && area.w > 0 && area.h > 0) {
-    if (draw_scaled(native, area)) draw_osd(osd, osd_alpha, area);
-  } else if (area.w > 0 && area.h > 0 && fit_textures(native.width, native.height, area)) {
-    SDL_UpdateTexture(native_, nullptr, native.rgb.data(), native.width * 3);
-    SDL_SetRenderTarget(renderer_, sharp_);
-    SDL_RenderCopy(renderer_, native_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    const SDL_Rect to{area.x, area.y, area.w, area.h};
-    SDL_RenderCopy(renderer_, sharp_, nullptr, &to);
+  if (software_ && area.w > 0 && area.h > 0 && draw_scaled(native, area)) {
+    // Only the borders are cleared: on the CPU a whole window's fill costs as much as the copy.
+    const SDL_Rect borders[4] = {{0, 0, out_w, area.y},
+                                 {0, area.y + area.h, out_w, out_h - area.y - area.h},
+                                 {0, area.y, area.x, area.h},
+                                 {area.x + area.w, area.y, out_w - area.x - area.w, area.h}};
+    SDL_RenderFillRects(renderer_, borders, 4);
     draw_osd(osd, osd_alpha, area);
+  } else {
+    SDL_RenderClear(renderer_);
+    if (!software_ && area.w > 0 && area.h > 0 && fit_textures(native.width, native.height, area)) {
+      SDL_UpdateTexture(native_, nullptr, native.rgb.data(), native.width * 3);
+      SDL_SetRenderTarget(renderer_, sharp_);
+      SDL_RenderCopy(renderer_, native_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      const SDL_Rect to{area.x, area.y, area.w, area.h};
+      SDL_RenderCopy(renderer_, sharp_, nullptr, &to);
+      draw_osd(osd, osd_alpha, area);
+    }
   }
   SDL_RenderPresent(renderer_);
 }

@@ -31,7 +31,8 @@ BENCHMARK(BM_RenderGraphics);
 void BM_RenderText(benchmark::State& state) {
   testing_support::RecordingHost host;
   pc::reset(&host);
-  for (int i = 0; i < 24; ++i) pc::printf("\xFE Loading textures  [\xFE\xFE\xFE\xFE\xFE|| Fail! ] \xC9\xCD\xCD\xBB\xB0\xB1\xB2\n");
+  for (int i = 0; i < 24; ++i)
+    pc::printf("\xFE Loading textures  [\xFE\xFE\xFE\xFE\xFE|| Fail! ] \xC9\xCD\xCD\xBB\xB0\xB1\xB2\n");
   display::Image out;
   for (auto _ : state) {
     display::render(View(3), out);

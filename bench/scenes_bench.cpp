@@ -56,19 +56,23 @@ void HeaviestFrame(benchmark::State& state, void (*scene)()) {
   state.counters["budget_ms"] = 1000.0 / 70.086;
 }
 
-BENCHMARK_CAPTURE(HeaviestFrame, Presentacion, Presentacion)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, LaCona, LaCona)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, ZoomVarnok, ZoomVarnok)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, PixelTunnel, PixelTunnel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, Diamante, Diamante)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, RotaSinus, RotaSinus)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, Respects, Respects)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, Fallo, Fallo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, FractalRPal, FractalRPal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, FractalRazed, FractalRazed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, FractalTirel, FractalTirel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, PlasmaDuVo, PlasmaDuVo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, Fin, Fin)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HeaviestFrame, Apagado, Apagado)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The scene on its own, timed by the emulated frames it makes (the loading screen is long: once).
+#define HEAVIEST_FRAME(scene, times) \
+  BENCHMARK_CAPTURE(HeaviestFrame, scene, scene)->UseManualTime()->Iterations(times)->Unit(benchmark::kMillisecond)
+
+HEAVIEST_FRAME(Presentacion, 1);
+HEAVIEST_FRAME(LaCona, 3);
+HEAVIEST_FRAME(ZoomVarnok, 3);
+HEAVIEST_FRAME(PixelTunnel, 3);
+HEAVIEST_FRAME(Diamante, 3);
+HEAVIEST_FRAME(RotaSinus, 3);
+HEAVIEST_FRAME(Respects, 3);
+HEAVIEST_FRAME(Fallo, 3);
+HEAVIEST_FRAME(FractalRPal, 3);
+HEAVIEST_FRAME(FractalRazed, 3);
+HEAVIEST_FRAME(FractalTirel, 3);
+HEAVIEST_FRAME(PlasmaDuVo, 3);
+HEAVIEST_FRAME(Fin, 3);
+HEAVIEST_FRAME(Apagado, 3);
 
 }  // namespace

@@ -11,9 +11,7 @@ namespace {
 // Off-screen positions are dropped: no caller makes one, and no write may leave the buffer.
 inline bool Dentro(unsigned Pos) { return Pos < 64000u; }
 
-inline unsigned Posicion(int X, int Y) {
-  return static_cast<unsigned>((Y << 8) + (Y << 6) + X);
-}
+inline unsigned Posicion(int X, int Y) { return static_cast<unsigned>((Y << 8) + (Y << 6) + X); }
 
 }  // namespace
 

@@ -5,8 +5,10 @@ namespace pc {
 namespace {
 
 FrameView view_of(const Machine& m, std::uint64_t retrace) {
-  return FrameView{retrace - 1,         retrace * kTicksPerRetrace, m.mode,          m.screen.data(),
-                   m.text.data(),       m.dac.data(),               m.cursor_col,    m.cursor_row,
+  return FrameView{retrace - 1,    retrace * kTicksPerRetrace,
+                   m.mode,         m.screen.data(),
+                   m.text.data(),  m.dac.data(),
+                   m.cursor_col,   m.cursor_row,
                    m.scenes.back()};
 }
 

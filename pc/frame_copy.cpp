@@ -20,8 +20,15 @@ FrameCopy& FrameCopy::operator=(const FrameView& view) {
 
 FrameView FrameCopy::view() const {
   const bool graphics = mode == kModeGraphics;
-  return FrameView{number,     time,       mode, graphics ? bytes.data() : nullptr, graphics ? nullptr : bytes.data(),
-                   dac.data(), cursor_col, cursor_row, scene.c_str()};
+  return FrameView{number,
+                   time,
+                   mode,
+                   graphics ? bytes.data() : nullptr,
+                   graphics ? nullptr : bytes.data(),
+                   dac.data(),
+                   cursor_col,
+                   cursor_row,
+                   scene.c_str()};
 }
 
 }  // namespace pc

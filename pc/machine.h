@@ -32,14 +32,14 @@ inline constexpr std::uint8_t kModeText = 3;
 // What the display shows at one retrace. The pointers stay valid only during the call
 // that hands the view over.
 struct FrameView {
-  std::uint64_t number;          // from 0; frame N is shown at retrace N + 1
-  Ticks time;                    // the retrace's time
-  std::uint8_t mode;             // kModeGraphics or kModeText
-  const std::uint8_t* screen;    // kScreenBytes palette indices (graphics mode)
-  const std::uint8_t* text;      // kTextBytes char/attribute pairs, row-major (text mode)
-  const std::uint8_t* dac;       // kDacBytes components, 0 to 63
-  int cursor_col;                // 1-based
-  int cursor_row;                // 1-based
+  std::uint64_t number;        // from 0; frame N is shown at retrace N + 1
+  Ticks time;                  // the retrace's time
+  std::uint8_t mode;           // kModeGraphics or kModeText
+  const std::uint8_t* screen;  // kScreenBytes palette indices (graphics mode)
+  const std::uint8_t* text;    // kTextBytes char/attribute pairs, row-major (text mode)
+  const std::uint8_t* dac;     // kDacBytes components, 0 to 63
+  int cursor_col;              // 1-based
+  int cursor_row;              // 1-based
   const char* scene;
 };
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kLanes = 16;   // rows filtered together, one per byte lane
-constexpr int kSkew = 2;     // lane j runs two columns behind lane j - 1, so its neighbours above are done
+constexpr int kLanes = 16;  // rows filtered together, one per byte lane
+constexpr int kSkew = 2;    // lane j runs two columns behind lane j - 1, so its neighbours above are done
 constexpr int kFirst = 6, kLast = 313;
 constexpr int kSteps = 352;  // steps t of a band; lane j is at column t - 2j
 constexpr int kPad = 32;     // zero columns on each side of a band row
@@ -128,7 +128,8 @@ void MakeBlur(unsigned char* Where) {
       Transpose(r);
       for (int j = 0; j < kLanes; ++j) Store(&B[1 + j][kPad + t0 - kSkew * j], r[j]);
     }
-    for (int j = 0; j < rows; ++j) CopyRow(Where + (y0 + j) * 320 + kFirst, &B[1 + j][kPad + kFirst], kLast - kFirst + 1);
+    for (int j = 0; j < rows; ++j)
+      CopyRow(Where + (y0 + j) * 320 + kFirst, &B[1 + j][kPad + kFirst], kLast - kFirst + 1);
   }
 }
 

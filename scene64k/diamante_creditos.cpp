@@ -23,8 +23,7 @@ void Diamante() {
   SetPal(PaletaBlanca);
 
   while (!kbhit_KEY() && Vueltas < 430) {
-    RotaDiamante(0, rot1 * std::sin(static_cast<double>(rot1)), rot2 * std::cos(static_cast<double>(rot2)), 0, 0,
-                 500);
+    RotaDiamante(0, rot1 * std::sin(static_cast<double>(rot1)), rot2 * std::cos(static_cast<double>(rot2)), 0, 0, 500);
     PutDiamante(vaddr1);
     if (Vueltas > 0) WriteFlipa(10, 10, "Presented at", 250, vaddr1);
     if (Vueltas > 50) WriteFlipa(4, 30, "Corvantel Esmerin Net I (Morlo's Party)", 250, vaddr1);

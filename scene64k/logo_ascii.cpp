@@ -41,16 +41,26 @@ const char* const Logo[25] = {
 
 unsigned char Celda(char c) {
   switch (c) {
-    case '#': return 0xB2;
-    case '+': return 0xB1;
-    case '.': return 0xB0;
-    case '=': return 0xCD;
-    case '|': return 0xBA;
-    case '<': return 0xC9;
-    case '>': return 0xBB;
-    case '[': return 0xC8;
-    case ']': return 0xBC;
-    default: return static_cast<unsigned char>(c);
+    case '#':
+      return 0xB2;
+    case '+':
+      return 0xB1;
+    case '.':
+      return 0xB0;
+    case '=':
+      return 0xCD;
+    case '|':
+      return 0xBA;
+    case '<':
+      return 0xC9;
+    case '>':
+      return 0xBB;
+    case '[':
+      return 0xC8;
+    case ']':
+      return 0xBC;
+    default:
+      return static_cast<unsigned char>(c);
   }
 }
 

@@ -1,12 +1,12 @@
 #include "scene64k/main64k.h"
 
+#include "diamante/rotacion.h"
 #include "inc64k/inc64k.h"
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/memory.h"
 #include "pc/process.h"
 #include "pc/vga.h"
-#include "diamante/rotacion.h"
 #include "scene64k/escenas.h"
 #include "scene64k/generadores.h"
 
@@ -25,10 +25,18 @@ struct Escena {
 
 // The show order; the driver does nothing between two scenes.
 const Escena Escenas[] = {
-    {"LaCona", LaCona},           {"ZoomVarnok", ZoomVarnok},     {"PixelTunnel", PixelTunnel},
-    {"Diamante", Diamante},       {"Fallo", Fallo},               {"RotaSinus", RotaSinus},
-    {"Respects", Respects},       {"FractalRPal", FractalRPal},   {"FractalRazed", FractalRazed},
-    {"FractalTirel", FractalTirel}, {"PlasmaDuVo", PlasmaDuVo},   {"Fin", Fin},
+    {"LaCona", LaCona},
+    {"ZoomVarnok", ZoomVarnok},
+    {"PixelTunnel", PixelTunnel},
+    {"Diamante", Diamante},
+    {"Fallo", Fallo},
+    {"RotaSinus", RotaSinus},
+    {"Respects", Respects},
+    {"FractalRPal", FractalRPal},
+    {"FractalRazed", FractalRazed},
+    {"FractalTirel", FractalTirel},
+    {"PlasmaDuVo", PlasmaDuVo},
+    {"Fin", Fin},
     {"Apagado", Apagado},
 };
 

@@ -60,7 +60,8 @@ void PlasmaDuVo() {
   while (teller < 30000) {
     const double t = teller;
     const int pl1 = 256 * static_cast<int>(48 + 47 * std::sin(t / 61)) + static_cast<int>(48 + 47 * std::cos(t / 17));
-    const int pl2 = static_cast<int>(48 + 47 * std::sin(t / 21) + 256 * static_cast<int>(48 + 47 * std::cos(t / 19)) - pl1);
+    const int pl2 =
+        static_cast<int>(48 + 47 * std::sin(t / 21) + 256 * static_cast<int>(48 + 47 * std::cos(t / 19)) - pl1);
     PintaPlasma(vaddr1, pl1, pl2, VideoX);
     WRetrace();
     if (teller < 32) FadeToStep(PalPlasma, static_cast<int>(teller));

@@ -44,14 +44,14 @@ PasosRoto Pasos(float ang, float zoom) {
           static_cast<std::uint32_t>(Trunca32((100.0 - (cn * 100.0 + sn * 160.0) * z) * 65536.0))};
 }
 
-// Rows read as 320 - distorsion bytes long: the position is formed in floating point.
-void RotoZoomTorcido(const unsigned char* Source, unsigned char* Where, PasosRoto p, double ancho) {
+// Every row: its positions first, in a loop the compiler turns into vector code, then the bytes.
+template <class Posicion>
+void Recorre(const unsigned char* Source, unsigned char* Where, PasosRoto p, Posicion posicion) {
   std::uint32_t posiciones[320];
   for (int yc = 0; yc < 200; ++yc) {
     std::uint32_t x2 = p.x1, y2 = p.y1, fuera = 0;
     for (int xc = 0; xc < 320; ++xc) {
-      const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
-      const std::uint32_t pos = PosicionAnillo(sy * ancho + sx);
+      const std::uint32_t pos = posicion(static_cast<std::int32_t>(x2) >> 16, static_cast<std::int32_t>(y2) >> 16);
       posiciones[xc] = pos;
       fuera |= pos + 1536u;
       x2 += p.cs;
@@ -63,25 +63,16 @@ void RotoZoomTorcido(const unsigned char* Source, unsigned char* Where, PasosRot
   }
 }
 
+// Rows read as 320 - distorsion bytes long: the position is formed in floating point.
+void RotoZoomTorcido(const unsigned char* Source, unsigned char* Where, PasosRoto p, double ancho) {
+  Recorre(Source, Where, p, [ancho](std::int32_t sx, std::int32_t sy) { return PosicionAnillo(sy * ancho + sx); });
+}
+
 }  // namespace
 
-// The positions of a row first, in a loop the compiler turns into vector code, then the bytes.
 void RotoZoomRecto(const unsigned char* Source, unsigned char* Where, PasosRoto p) {
-  std::uint32_t posiciones[320];
-  for (int yc = 0; yc < 200; ++yc) {
-    std::uint32_t x2 = p.x1, y2 = p.y1, fuera = 0;
-    for (int xc = 0; xc < 320; ++xc) {
-      const std::int32_t sx = static_cast<std::int32_t>(x2) >> 16, sy = static_cast<std::int32_t>(y2) >> 16;
-      const std::uint32_t pos = static_cast<std::uint32_t>(sy * 320 + sx) & 0xFFFFu;
-      posiciones[xc] = pos;
-      fuera |= pos + 1536u;
-      x2 += p.cs;
-      y2 += p.s;
-    }
-    Recoge(Source, posiciones, fuera, Where + yc * 320);
-    p.x1 -= p.s;
-    p.y1 += p.cs;
-  }
+  Recorre(Source, Where, p,
+          [](std::int32_t sx, std::int32_t sy) { return static_cast<std::uint32_t>(sy * 320 + sx) & 0xFFFFu; });
 }
 
 void RotoZoomPlano(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion) {

@@ -21,8 +21,7 @@ __attribute__((target("avx2"))) inline __m256i Posiciones(__m256i x, __m256i y) 
 // low halves interleave into sixteen 16-bit positions in order; positions past the picture are
 // read at its last byte and then masked to black. Then the bytes, one load each: scalar loads
 // outrun a vector gather here.
-__attribute__((target("avx2"))) void RotoZoomRectoAvx2(const unsigned char* Source, unsigned char* Where,
-                                                        PasosRoto p) {
+__attribute__((target("avx2"))) void RotoZoomRectoAvx2(const unsigned char* Source, unsigned char* Where, PasosRoto p) {
   const __m256i pares = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
   const __m256i dx = _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.cs)));
   const __m256i dy = _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.s)));
@@ -59,7 +58,8 @@ __attribute__((target("avx2"))) void RotoZoomRectoAvx2(const unsigned char* Sour
       __m128i v = _mm_setzero_si128();
 #define ROTO_BYTE(k) v = _mm_insert_epi8(v, Source[(q[(k) / 4] >> (16 * ((k) % 4))) & 0xFFFF], k)
       ROTO_BYTE(0), ROTO_BYTE(1), ROTO_BYTE(2), ROTO_BYTE(3), ROTO_BYTE(4), ROTO_BYTE(5), ROTO_BYTE(6), ROTO_BYTE(7);
-      ROTO_BYTE(8), ROTO_BYTE(9), ROTO_BYTE(10), ROTO_BYTE(11), ROTO_BYTE(12), ROTO_BYTE(13), ROTO_BYTE(14), ROTO_BYTE(15);
+      ROTO_BYTE(8), ROTO_BYTE(9), ROTO_BYTE(10), ROTO_BYTE(11), ROTO_BYTE(12), ROTO_BYTE(13), ROTO_BYTE(14),
+          ROTO_BYTE(15);
 #undef ROTO_BYTE
       v = _mm_and_si128(v, _mm_load_si128(reinterpret_cast<const __m128i*>(dentro + xc)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(fila + xc), v);

@@ -35,10 +35,10 @@ TEST(Arm64, WholeShowUnderQemuMatchesTheGolden) {
                  << " is missing (scripts/install-deps --test installs g++-aarch64-linux-gnu, qemu-user, "
                     "zlib1g-dev:arm64 and libpng-dev:arm64)";
   const fs::path source = VARNOK_SOURCE_DIR, build = fs::path(VARNOK_BUILD_DIR) / "arm64";
-  const auto configured = run_program(
-      VARNOK_CMAKE, {"-S", source, "-B", build, "--toolchain", source / "cmake" / "aarch64-linux-gnu.cmake",
-                     "-DCMAKE_BUILD_TYPE=Release", "-DVARNOK_PLAYER=OFF", "-DVARNOK_TESTS=OFF", "-DVARNOK_BENCH=OFF",
-                     VARNOK_WERROR ? "-DVARNOK_WERROR=ON" : "-DVARNOK_WERROR=OFF"});
+  const auto configured =
+      run_program(VARNOK_CMAKE, {"-S", source, "-B", build, "--toolchain", source / "cmake" / "aarch64-linux-gnu.cmake",
+                                 "-DCMAKE_BUILD_TYPE=Release", "-DVARNOK_PLAYER=OFF", "-DVARNOK_TESTS=OFF",
+                                 "-DVARNOK_BENCH=OFF", VARNOK_WERROR ? "-DVARNOK_WERROR=ON" : "-DVARNOK_WERROR=OFF"});
   ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
   const auto built = run_program(VARNOK_CMAKE, {"--build", build, "--target", "varnok64k-capture", "-j2"});
   ASSERT_EQ(built.status, 0) << built.out << built.err;

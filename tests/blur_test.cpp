@@ -36,9 +36,9 @@ TEST(MakeBlur, SingleBrightPixelSmearsDownAndRight) {
     int x, y, v;
   };
   const Expected expected[] = {
-      {99, 99, 8},   {100, 99, 9},  {101, 99, 9},  {102, 99, 1},                  // row 99
-      {98, 100, 1},  {99, 100, 10}, {100, 100, 4}, {101, 100, 2}, {102, 100, 1},  // row 100
-      {98, 101, 1},  {99, 101, 2},  {100, 101, 2}, {101, 101, 1},                 // row 101
+      {99, 99, 8},  {100, 99, 9},  {101, 99, 9},  {102, 99, 1},                  // row 99
+      {98, 100, 1}, {99, 100, 10}, {100, 100, 4}, {101, 100, 2}, {102, 100, 1},  // row 100
+      {98, 101, 1}, {99, 101, 2},  {100, 101, 2}, {101, 101, 1},                 // row 101
   };
   Buffer b(64000, 0);
   b[Pos(100, 100)] = 64;
@@ -63,8 +63,10 @@ TEST(MakeBlur, BordersKeepTheirValues) {
   MakeBlur(b.data());
   int changed = 0;
   for (int i = 0; i < 64000; ++i) {
-    if (OnTheBorder(i)) EXPECT_EQ(b[i], before[i]) << "pixel " << i % 320 << "," << i / 320;
-    else changed += b[i] != before[i];
+    if (OnTheBorder(i))
+      EXPECT_EQ(b[i], before[i]) << "pixel " << i % 320 << "," << i / 320;
+    else
+      changed += b[i] != before[i];
   }
   EXPECT_GT(changed, 0);
 }
@@ -81,7 +83,8 @@ TEST(MakeBlur, FastPathEqualsPlainLoopOnRandomBuffers) {
     for (int round = 0; round < 4; ++round) {
       Buffer rapido(64000);
       std::uniform_int_distribution<int> value(0, c.max), percent(0, 99);
-      for (unsigned char& v : rapido) v = percent(random) < c.lit_percent ? static_cast<unsigned char>(value(random)) : 0;
+      for (unsigned char& v : rapido)
+        v = percent(random) < c.lit_percent ? static_cast<unsigned char>(value(random)) : 0;
       Buffer plano = rapido;
       MakeBlur(rapido.data());
       MakeBlurPlano(plano.data());

@@ -118,7 +118,8 @@ TEST(CaptureTool, HelpShowsValueNamesAndBoundsThatTheParserAccepts) {
     EXPECT_EQ(help.out.find(notation), std::string::npos) << notation << " in\n" << help.out;
   const std::string video =
       (std::filesystem::temp_directory_path() / ("varnok-help-" + std::to_string(getpid()) + ".mkv")).string();
-  const std::string png = (std::filesystem::temp_directory_path() / ("varnok-help-" + std::to_string(getpid()))).string();
+  const std::string png =
+      (std::filesystem::temp_directory_path() / ("varnok-help-" + std::to_string(getpid()))).string();
   int checked = 0;
   std::istringstream lines(help.out);
   for (std::string line; std::getline(lines, line);) {
@@ -200,7 +201,8 @@ TEST(CaptureTool, UnwritableOutputsAreErrors) {
 TEST(CaptureTool, DumpAndPngWriteTheSelectedFramesOnly) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("varnok-png-" + std::to_string(::getpid()));
-  const auto result = run_program(VARNOK_CAPTURE, {"--png", dir.string(), "--frames", "0,2", "--aspect", "--scale", "2"});
+  const auto result =
+      run_program(VARNOK_CAPTURE, {"--png", dir.string(), "--frames", "0,2", "--aspect", "--scale", "2"});
   EXPECT_EQ(result.status, 0) << result.err;
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());

@@ -38,8 +38,8 @@ struct Case {
   int status;
   std::map<std::string, After> files;
   Limit limit{};
-  int signal = 0;              // sent once the first progress line is on the terminal
-  const char* path = nullptr;  // PATH for the run, relative to the case's folder
+  int signal = 0;                   // sent once the first progress line is on the terminal
+  const char* path = nullptr;       // PATH for the run, relative to the case's folder
   bool stdout_on_terminal = false;  // standard output on the same terminal as standard error
 };
 

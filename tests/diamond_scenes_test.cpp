@@ -54,7 +54,8 @@ std::uint64_t DiamantePalette(int steps) { return full_show().first_frame("Diama
 
 const DumpedFrame& DiamanteFrame(std::uint64_t frame) {
   std::vector<std::uint64_t> frames{DiamantePalette(32), DiamantePicture(428)};
-  for (const Credit& c : kCredits) frames.insert(frames.end(), {DiamantePicture(c.after), DiamantePicture(c.after + 1)});
+  for (const Credit& c : kCredits)
+    frames.insert(frames.end(), {DiamantePicture(c.after), DiamantePicture(c.after + 1)});
   return testing_support::cached_capture({}, testing_support::frame_list(frames)).dumped(frame);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -67,9 +67,12 @@ struct ProjectionCase {
 TEST_F(DiamondTest, Projection) {
   const float pi2 = std::numbers::pi_v<float> / 2;
   const ProjectionCase cases[] = {
-      {0, 0, 0, 200, -100, -100, 0, 120, 60},  {0, 0, 0, 200, 100, 100, 0, 200, 140},
-      {0, 0, 0, 200, 0, 0, 100, 160, 100},     {0, 0, 0, 200, 0, 0, -200, 160, 100},
-      {0, pi2, 0, 200, 0, 0, -200, 80, 100},   {0, pi2, 0, 200, 0, 0, 100, 200, 100},
+      {0, 0, 0, 200, -100, -100, 0, 120, 60},
+      {0, 0, 0, 200, 100, 100, 0, 200, 140},
+      {0, 0, 0, 200, 0, 0, 100, 160, 100},
+      {0, 0, 0, 200, 0, 0, -200, 160, 100},
+      {0, pi2, 0, 200, 0, 0, -200, 80, 100},
+      {0, pi2, 0, 200, 0, 0, 100, 200, 100},
       {0.4f, 1.3f, 2.2f, 0, 100, -100, 0, 160, 100},
       {0, 0, 0, -200, 100, 100, 0, 120, 60},  // mirrored through the centre
   };
@@ -94,8 +97,10 @@ TEST_F(DiamondTest, RotationAxesAndUntouchedSlots) {
   const float model[3][3] = {{100, 100, 0}, {0, 0, 100}, {-30, 70, 20}};
   for (int v = 0; v < 9; ++v) {
     TVertice& t = pol.Vertice[v];
-    if (v < 3) t.orx = model[v][0], t.ory = model[v][1], t.orz = model[v][2];
-    else t.x = t.y = t.orx = t.ory = t.orz = 7;
+    if (v < 3)
+      t.orx = model[v][0], t.ory = model[v][1], t.orz = model[v][2];
+    else
+      t.x = t.y = t.orx = t.ory = t.orz = 7;
   }
   const Poligono before = pol;
 

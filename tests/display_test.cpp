@@ -49,8 +49,8 @@ struct TextFrame {
     return {widen(dac[e * 3]), widen(dac[e * 3 + 1]), widen(dac[e * 3 + 2])};
   }
   display::Image render(std::uint8_t mode = pc::kModeText) const {
-    return display::render(pc::FrameView{number, pc::retrace_time(number), mode, screen.data(), text.data(),
-                                         dac.data(), cursor_col, cursor_row, "test"});
+    return display::render(pc::FrameView{number, pc::retrace_time(number), mode, screen.data(), text.data(), dac.data(),
+                                         cursor_col, cursor_row, "test"});
   }
 };
 
@@ -91,7 +91,8 @@ TEST(DisplayTest, TextAttributesGoThroughTheirDacEntries) {
     f.cell(fg + 1, 4, ' ', static_cast<std::uint8_t>(0x80 | (fg & 7) << 4));
   }
   const display::Image spaces = f.render();
-  for (int bg = 0; bg < 8; ++bg) EXPECT_EQ(at(spaces, bg * 9 + 4, 3 * 16 + 8), f.entry(entry[bg])) << "background " << bg;
+  for (int bg = 0; bg < 8; ++bg)
+    EXPECT_EQ(at(spaces, bg * 9 + 4, 3 * 16 + 8), f.entry(entry[bg])) << "background " << bg;
 }
 
 TEST(DisplayTest, NinthColumnRepeatsTheEighthOnlyForLineCodes) {
@@ -100,7 +101,8 @@ TEST(DisplayTest, NinthColumnRepeatsTheEighthOnlyForLineCodes) {
     bool repeats;
   };
   // Each of these glyphs lights its eighth column on some scan lines.
-  const Case cases[] = {{0xB0, false}, {0xB2, false}, {0xC0, true}, {0xC4, true}, {0xCD, true}, {0xDB, true}, {0xDF, true}};
+  const Case cases[] = {{0xB0, false}, {0xB2, false}, {0xC0, true}, {0xC4, true},
+                        {0xCD, true},  {0xDB, true},  {0xDF, true}};
   for (const Case& c : cases) {
     TextFrame f;
     f.cell(10, 5, c.code, 0x1E);
@@ -121,7 +123,8 @@ TEST(DisplayTest, CursorIsAnUnderlineInTheForegroundBlinkingEightFrames) {
     std::uint64_t frame;
     bool on;
   };
-  const Case cases[] = {{0, true}, {7, true}, {8, false}, {15, false}, {16, true}, {1000, false}, {1007, false}, {1008, true}};
+  const Case cases[] = {{0, true},  {7, true},     {8, false},    {15, false},
+                        {16, true}, {1000, false}, {1007, false}, {1008, true}};
   for (const Case& c : cases) {
     TextFrame f;
     f.number = c.frame;
@@ -133,7 +136,8 @@ TEST(DisplayTest, CursorIsAnUnderlineInTheForegroundBlinkingEightFrames) {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 9; ++x) {
         const bool underline = c.on && (y == 13 || y == 14);
-        ASSERT_EQ(at(image, 11 * 9 + x, 6 * 16 + y), underline ? fg : bg) << "frame " << c.frame << " at " << x << "," << y;
+        ASSERT_EQ(at(image, 11 * 9 + x, 6 * 16 + y), underline ? fg : bg)
+            << "frame " << c.frame << " at " << x << "," << y;
       }
     EXPECT_EQ(at(image, 12 * 9 + 4, 6 * 16 + 13), f.entry(0)) << "the next cell has no cursor";
   }
@@ -153,7 +157,8 @@ TEST(DisplayTest, ScalingIsSharpToTheIntegerMultipleThenSmooth) {
   ASSERT_EQ(out.width, 1280);
   ASSERT_EQ(out.height, 960);
   // Across: an exact 4x, so column 10 becomes columns 40 to 43 and nothing else.
-  for (int x = 36; x < 48; ++x) EXPECT_EQ(at(out, x, 100), x >= 40 && x < 44 ? (Rgb{255, 255, 255}) : (Rgb{0, 0, 0})) << x;
+  for (int x = 36; x < 48; ++x)
+    EXPECT_EQ(at(out, x, 100), x >= 40 && x < 44 ? (Rgb{255, 255, 255}) : (Rgb{0, 0, 0})) << x;
   // Down: 4x to 800 rows, then smooth to 960: the edge near row 480 blurs over at most two rows,
   // where a plain smooth step from 200 rows would spread it over about five.
   int grey_rows = 0;
@@ -175,7 +180,7 @@ TEST(DisplayTest, ScalingSizes) {
     int native_w, native_h, width, height, factor_x, factor_y;
   };
   const Case cases[] = {
-      {320, 200, 640, 400, 2, 2}, {320, 200, 1280, 960, 4, 4}, {320, 200, 1024, 768, 3, 3},
+      {320, 200, 640, 400, 2, 2}, {320, 200, 1280, 960, 4, 4},  {320, 200, 1024, 768, 3, 3},
       {720, 400, 960, 720, 1, 1}, {720, 400, 1440, 1080, 2, 2}, {720, 400, 400, 300, 1, 1},
   };
   for (const Case& c : cases) {
@@ -229,8 +234,12 @@ TEST(DisplayTest, LetterboxIsTheLargestCentred4By3Area) {
     display::Rect r;
   };
   const Case cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},   {1920, 1080, {240, 0, 1440, 1080}}, {1000, 1000, {0, 125, 1000, 750}},
-      {801, 600, {0, 0, 800, 600}},     {1, 1, {0, 0, 1, 0}},               {0, 0, {0, 0, 0, 0}},
+      {1280, 960, {0, 0, 1280, 960}},
+      {1920, 1080, {240, 0, 1440, 1080}},
+      {1000, 1000, {0, 125, 1000, 750}},
+      {801, 600, {0, 0, 800, 600}},
+      {1, 1, {0, 0, 1, 0}},
+      {0, 0, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const display::Rect r = display::letterbox_4_3(c.width, c.height);

@@ -11,8 +11,8 @@ namespace {
 
 using testing_support::DumpedFrame;
 using testing_support::full_show;
-using testing_support::text_box;
 using testing_support::Rgb;
+using testing_support::text_box;
 
 // The palette rotation's loop starts after a fade of 126 retraces and a flash of two; each of its
 // frames waits twice, first inside the rotation.

@@ -20,7 +20,8 @@ TEST(FrameCopy, ViewOfTheCopyShowsWhatTheFrameShowed) {
       for (int i = 0; i < pc::kTextBytes; ++i) text[i] = static_cast<std::uint8_t>(i * 3 + 1);
       for (int i = 0; i < pc::kDacBytes; ++i) dac[i] = static_cast<std::uint8_t>(i % 64);
       std::string scene = "Scene";
-      copy = pc::FrameView{41, pc::retrace_time(41), mode, screen.data(), text.data(), dac.data(), 12, 7, scene.c_str()};
+      copy =
+          pc::FrameView{41, pc::retrace_time(41), mode, screen.data(), text.data(), dac.data(), 12, 7, scene.c_str()};
       screen.fill(0);
       text.fill(0);
       dac.fill(0);

@@ -74,8 +74,8 @@ TEST(FramePacingTest, EveryOneFrameFlashIsPresentedAtSixtyHertz) {
       presented += shown;
       EXPECT_TRUE(shown) << "flash at frame " << n << " lost, refresh phase " << screen.phase_s * 1000 << " ms";
     }
-    std::printf("refresh phase %.2f ms: %d of %zu one-frame flashes presented, %llu refreshes\n",
-                screen.phase_s * 1000, presented, flashes.size(), static_cast<unsigned long long>(screen.refreshes));
+    std::printf("refresh phase %.2f ms: %d of %zu one-frame flashes presented, %llu refreshes\n", screen.phase_s * 1000,
+                presented, flashes.size(), static_cast<unsigned long long>(screen.refreshes));
   }
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 using Buffer = std::vector<unsigned char>;
 
-std::uint32_t Crc(const Buffer& b) { return static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size()))); }
+std::uint32_t Crc(const Buffer& b) {
+  return static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size())));
+}
 
 Buffer Noise(std::uint32_t seed) {
   Buffer b(64000);
@@ -29,17 +31,17 @@ TEST(GeneratorsGolden, RotoZoom) {
     std::uint32_t crc;
   };
   const Case cases[] = {
-      {0, 1, 0, 0x4a48ff4f},           {0, 0, 0, 0xd990e083},        {0, 1.0099994f, 0, 0xde95af37},
-      {0.5f, 1, 0, 0x3dcb61ca},        {-3.1f, 2.6f, 0, 0x1b122139}, {1.7f, -4, 0, 0xce964bf2},
-      {-6, 0.5f, 0, 0xe11e8e42},       {2.9f, 3.99f, 0, 0xe48d7965}, {0.25f, 0.8f, 2.5f, 0x8b3cd984},
+      {0, 1, 0, 0x4a48ff4f},          {0, 0, 0, 0xd990e083},        {0, 1.0099994f, 0, 0xde95af37},
+      {0.5f, 1, 0, 0x3dcb61ca},       {-3.1f, 2.6f, 0, 0x1b122139}, {1.7f, -4, 0, 0xce964bf2},
+      {-6, 0.5f, 0, 0xe11e8e42},      {2.9f, 3.99f, 0, 0xe48d7965}, {0.25f, 0.8f, 2.5f, 0x8b3cd984},
       {1, 1.5f, -40.25f, 0x3599022b},
   };
   const Buffer source = Noise(1);
   Buffer target(64000);
   for (const Case& c : cases) {
     RotoZoom(source.data(), target.data(), c.ang, c.zoom, c.distorsion);
-    EXPECT_EQ(Crc(target), c.crc) << std::hex << "ang " << c.ang << " zoom " << c.zoom << " distorsion "
-                                   << c.distorsion << " crc 0x" << Crc(target);
+    EXPECT_EQ(Crc(target), c.crc) << std::hex << "ang " << c.ang << " zoom " << c.zoom << " distorsion " << c.distorsion
+                                  << " crc 0x" << Crc(target);
   }
 }
 
@@ -53,8 +55,8 @@ TEST(GeneratorsGolden, MakeBlur) {
   for (int k = 0; k < 2; ++k)
     for (int pass = 0; pass < 3; ++pass) {
       MakeBlur(buffers[k]->data());
-      EXPECT_EQ(Crc(*buffers[k]), expected[k][pass]) << std::hex << "buffer " << k << " pass " << pass << " crc 0x"
-                                                     << Crc(*buffers[k]);
+      EXPECT_EQ(Crc(*buffers[k]), expected[k][pass])
+          << std::hex << "buffer " << k << " pass " << pass << " crc 0x" << Crc(*buffers[k]);
     }
 }
 

@@ -45,7 +45,8 @@ TEST_F(KernelTest, LineLightsTheStepsOfTheTieRule) {
   };
   for (const Case& c : cases) {
     Points expected = c.lit;
-    std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
+    std::sort(expected.begin(), expected.end(),
+              [](auto a, auto b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
     EXPECT_EQ(DrawnPoints(c.x1, c.y1, c.x2, c.y2), expected) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
   }
 }

@@ -47,7 +47,8 @@ std::string Shown(const TraceRecord& r) {
 }
 
 std::uint64_t FrameOf(const Moment& m, const std::vector<TraceRecord>& trace) {
-  if (m.scene.empty()) return std::min<std::uint64_t>(static_cast<std::uint64_t>(m.fraction * trace.size()), trace.size() - 1);
+  if (m.scene.empty())
+    return std::min<std::uint64_t>(static_cast<std::uint64_t>(m.fraction * trace.size()), trace.size() - 1);
   std::uint64_t first = trace.size(), count = 0;
   for (const TraceRecord& r : trace)
     if (r.scene == m.scene) {

@@ -35,8 +35,8 @@ TEST(SetPalPlasma, StartingPhasesThenPhasesMoved) {
   SetPalPlasma();
   scene64k::Reinicia();
   SetPalPlasma();
-  const Color start[] = {
-      {0, 55, 30, 4}, {32, 37, 8, 22}, {96, 1, 8, 58}, {160, 22, 51, 37}, {224, 58, 51, 1}, {8, 52, 24, 7}};
+  const Color start[] = {{0, 55, 30, 4},    {32, 37, 8, 22},  {96, 1, 8, 58},
+                         {160, 22, 51, 37}, {224, 58, 51, 1}, {8, 52, 24, 7}};
   std::string failures = Differences(start, 6);
   // After one call r = 0.5735987755982989, g = 1.5207963267948965, b = 3.765191429188092:
   // colour 8 becomes (51.54, 25.63, 9.53), truncated.

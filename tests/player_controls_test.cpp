@@ -33,7 +33,8 @@ class PlayerControlsTest : public ::testing::Test {
   static void TearDownTestSuite() { screen_.stop(); }
 
   void SetUp() override {
-    if (!testing_support::on_path("Xvfb") || !testing_support::on_path("xdotool") || !testing_support::on_path("convert"))
+    if (!testing_support::on_path("Xvfb") || !testing_support::on_path("xdotool") ||
+        !testing_support::on_path("convert"))
       GTEST_SKIP() << "Xvfb, xdotool or imagemagick is not installed";
     ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
     run_dir_ = Dir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -82,8 +83,9 @@ class PlayerControlsTest : public ::testing::Test {
     const fs::path dir = run_dir_ / ("capture-" + std::to_string(frame));
     fs::create_directories(dir);
     const std::string scale = width == "1280" ? "4" : "2";
-    Process capture({VARNOK_CAPTURE, "--png", dir.string(), "--frames", std::to_string(frame), "--aspect", "--scale", scale},
-                    testing_support::environment_without_display(), dir);
+    Process capture(
+        {VARNOK_CAPTURE, "--png", dir.string(), "--frames", std::to_string(frame), "--aspect", "--scale", scale},
+        testing_support::environment_without_display(), dir);
     EXPECT_EQ(capture.wait(60s), 0) << capture.err();
     char name[32];
     std::snprintf(name, sizeof name, "%06lld.png", frame);
@@ -119,7 +121,8 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   key("Pause");
   EXPECT_EQ(player->wait(60s), 0) << player->err();
   const std::string out = player->out();
-  EXPECT_EQ(out.substr(out.find('\n') + 1), testing_support::kClosingLine) << "the F12 picture's name, then the closing line";
+  EXPECT_EQ(out.substr(out.find('\n') + 1), testing_support::kClosingLine)
+      << "the F12 picture's name, then the closing line";
 }
 
 TEST_F(PlayerControlsTest, FrameStepsShowTheNextAndThePreviousFrame) {

@@ -26,7 +26,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::Process;
 
-
 // How a storm ends.
 enum class End { DestroyWindow, KillConnection, ShowEnds };
 
@@ -46,7 +45,8 @@ class PlayerStorm : public ::testing::TestWithParam<Storm> {
   static void TearDownTestSuite() { screen_.stop(); }
 
   void SetUp() override {
-    if (const std::string missing = screen_.missing_tools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
+    if (const std::string missing = screen_.missing_tools(); !missing.empty())
+      GTEST_SKIP() << missing << " not installed";
     ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
     run_dir_ = Dir() / GetParam().name;
     fs::create_directories(run_dir_);
@@ -91,8 +91,8 @@ TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
       xdotool({"key", keys[kind - 2]});
       key_pressed = key_pressed || kind == 4;
     }
-    ASSERT_FALSE(player.wait(0ms).has_value()) << "the player ended during the storm, at event " << k << ": "
-                                               << player.err();
+    ASSERT_FALSE(player.wait(0ms).has_value())
+        << "the player ended during the storm, at event " << k << ": " << player.err();
   }
 
   if (storm.end == End::ShowEnds) {

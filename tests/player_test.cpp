@@ -26,17 +26,19 @@ using Clock = std::chrono::steady_clock;
 using testing_support::Process;
 using testing_support::read_file;
 
-
 using testing_support::Rgb;
 using testing_support::Screenshot;
 
 class PlayerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { screen_.start(fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid()))); }
+  static void SetUpTestSuite() {
+    screen_.start(fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid())));
+  }
   static void TearDownTestSuite() { screen_.stop(); }
 
   void SetUp() override {
-    if (const std::string missing = screen_.missing_tools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
+    if (const std::string missing = screen_.missing_tools(); !missing.empty())
+      GTEST_SKIP() << missing << " not installed";
     ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
     run_dir_ = fs::temp_directory_path() / ("varnok-player-" + std::to_string(getpid())) /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -122,7 +124,9 @@ TEST_F(PlayerTest, ShowsTheTitleBarThenAKeyRushesTheShowToItsClosingLine) {
 }
 
 TEST_F(PlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
-  const auto took = ended_early([this](Process&, const std::string& window) { tool({"xdotool", "windowclose", window}); });
+  const auto took = ended_early([this](Process&, const std::string& window) {
+    tool({"xdotool", "windowclose", window});
+  });
   RecordProperty("close_to_exit_ms", static_cast<int>(took.count()));
   std::printf("window closed: exit after %lld ms\n", static_cast<long long>(took.count()));
   EXPECT_LT(took, 2000ms);

@@ -32,16 +32,15 @@ TEST(RotoZoom, SampledPositions) {
     int xc, yc, pos;
   };
   const Case cases[] = {
-      {0, 1, 0, 0, Pos(0, 0)},          {0, 1, 319, 0, Pos(319, 0)},
-      {0, 1, 0, 199, 63679},            {0, 1, 319, 199, kOutside},  // 64319
-      {0, 0, 0, 0, Pos(160, 100)},      {0, 0, 0, 199, Pos(159, 100)},
-      {0, 0, 319, 199, Pos(160, 101)},  {0, 1.0099994f, 0, 0, kOutside},  // 65214
-      {0, 1.0099994f, 319, 0, 1},       {0.5f, 1, 160, 100, Pos(64, 100)},
+      {0, 1, 0, 0, Pos(0, 0)},         {0, 1, 319, 0, Pos(319, 0)},
+      {0, 1, 0, 199, 63679},           {0, 1, 319, 199, kOutside},  // 64319
+      {0, 0, 0, 0, Pos(160, 100)},     {0, 0, 0, 199, Pos(159, 100)},
+      {0, 0, 319, 199, Pos(160, 101)}, {0, 1.0099994f, 0, 0, kOutside},  // 65214
+      {0, 1.0099994f, 319, 0, 1},      {0.5f, 1, 160, 100, Pos(64, 100)},
   };
   for (const Case& c : cases) {
     const std::vector<int> pos = Samples(c.ang, c.zoom);
-    EXPECT_EQ(pos[Pos(c.xc, c.yc)], c.pos) << "ang " << c.ang << " zoom " << c.zoom << " pixel " << c.xc << ","
-                                           << c.yc;
+    EXPECT_EQ(pos[Pos(c.xc, c.yc)], c.pos) << "ang " << c.ang << " zoom " << c.zoom << " pixel " << c.xc << "," << c.yc;
   }
 }
 

@@ -28,8 +28,9 @@ TEST_P(Memcheck, NoErrorsNoLeaks) {
   GTEST_SKIP() << "sanitizer build";
 #endif
   if (access(kValgrind, X_OK) != 0) GTEST_SKIP() << "valgrind is not installed";
-  std::vector<std::string> args = {"--error-exitcode=99", "--leak-check=full",
-                                   "--errors-for-leak-kinds=definite,indirect", VARNOK_CAPTURE, "--trace", "/dev/null"};
+  std::vector<std::string> args = {
+      "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite,indirect",
+      VARNOK_CAPTURE,        "--trace",           "/dev/null"};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const auto result = testing_support::run_program(kValgrind, args);
   EXPECT_EQ(result.status, 0) << result.err;

@@ -37,9 +37,9 @@ class VideoTest : public ::testing::Test {
 
 // "key=value" of ffprobe's flat output.
 std::string probe(const std::string& file, const std::string& key) {
-  const auto r = run_program("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v", "-count_frames",
-                                                  "-show_entries", "stream=" + key, "-of",
-                                                  "default=noprint_wrappers=1:nokey=1", file});
+  const auto r =
+      run_program("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v", "-count_frames", "-show_entries",
+                                       "stream=" + key, "-of", "default=noprint_wrappers=1:nokey=1", file});
   EXPECT_EQ(r.status, 0) << r.err;
   std::string value = r.out;
   while (!value.empty() && value.back() == '\n') value.pop_back();
@@ -138,7 +138,8 @@ TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
     std::snprintf(name, sizeof name, "png/%06d.png", first + k);
     const Picture png = read_png(path(name));
     ASSERT_EQ(png.rgb.size(), frame_bytes) << name;
-    ASSERT_TRUE(decoded.out.compare(k * frame_bytes, frame_bytes, png.rgb) == 0) << "decoded frame differs from " << name;
+    ASSERT_TRUE(decoded.out.compare(k * frame_bytes, frame_bytes, png.rgb) == 0)
+        << "decoded frame differs from " << name;
   }
 }
 
@@ -197,8 +198,8 @@ TEST_F(VideoTest, FailuresSayWhyAndLeaveNoFile) {
 }
 
 TEST_F(VideoTest, ContactSheetIsOnePngWithATileForEveryScene) {
-  const auto run = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("sheet.png"), "--trace", path("trace"),
-                                                "--frames", "0-1200"});
+  const auto run = run_program(VARNOK_CAPTURE,
+                               {"--contact-sheet", path("sheet.png"), "--trace", path("trace"), "--frames", "0-1200"});
   ASSERT_EQ(run.status, 0) << run.err;
   // The scenes in the selection, the driver's own frames aside.
   std::vector<std::string> scenes;
@@ -222,9 +223,10 @@ TEST_F(VideoTest, ContactSheetTilesShowTheScenesNotAFlashAFadesEndOrABlankScreen
   constexpr double kNearWhite = 0.6;
   constexpr double kNearUniform = 0.999;
   for (int tile = 0; tile < 15; ++tile) {
-    const int x0 = capture::kSheetMargin + tile % capture::kSheetColumns * (capture::kThumbWidth + capture::kSheetMargin);
-    const int y0 = capture::kSheetMargin +
-                   tile / capture::kSheetColumns * (capture::kThumbHeight + capture::kLabelHeight + capture::kSheetMargin);
+    const int x0 =
+        capture::kSheetMargin + tile % capture::kSheetColumns * (capture::kThumbWidth + capture::kSheetMargin);
+    const int y0 = capture::kSheetMargin + tile / capture::kSheetColumns *
+                                               (capture::kThumbHeight + capture::kLabelHeight + capture::kSheetMargin);
     std::map<std::string, int> colours;
     double brightness = 0;
     for (int y = y0; y < y0 + capture::kThumbHeight; ++y)

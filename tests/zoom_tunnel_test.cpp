@@ -18,11 +18,11 @@
 
 namespace {
 
+using testing_support::all_components;
 using testing_support::DumpedFrame;
 using testing_support::full_show;
-using testing_support::Rgb;
-using testing_support::all_components;
 using testing_support::Pixels;
+using testing_support::Rgb;
 
 // Frame numbers from the scenes' first frames; the tunnel's set-up waits one retrace.
 std::uint64_t Zoom(int k) { return full_show().first_frame("ZoomVarnok") + k; }

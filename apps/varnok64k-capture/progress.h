@@ -33,7 +33,7 @@ class Progress {
   std::optional<std::uint64_t> total_;
   std::chrono::steady_clock::time_point start_, next_draw_;
   std::uint64_t counted_ = 0;
-  pc::Ticks shown_ = 0;  // emulated time covered
+  pc::Ticks shown_ = 0;    // emulated time covered
   std::size_t width_ = 0;  // of the line on screen; 0 when none is open
 };
 

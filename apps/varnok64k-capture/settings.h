@@ -15,11 +15,11 @@ struct Settings {
   std::string dump_dir;
   std::string png_dir;
   int scale = 1;
-  bool aspect = false;  // shape PNGs to 4:3
+  bool aspect = false;           // shape PNGs to 4:3
   std::optional<Size> png_size;  // both modes at one 4:3 size, as the video
   std::optional<VideoSettings> video;
   std::string contact_sheet_path;  // "-" is standard output
-  bool console = false;  // the console's last text screen on standard output at the end
+  bool console = false;            // the console's last text screen on standard output at the end
   FrameSelection frames;
   std::optional<std::uint64_t> key_at_frame;
   std::optional<std::uint64_t> until_frame;  // the run stops once this frame is written

@@ -43,8 +43,8 @@ const Format kFormats[] = {
     {".mp4",
      "mp4",
      false,
-     {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-c:v", "libx264", "-preset", "medium",
-      "-crf", "8", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+     {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-c:v", "libx264", "-preset", "medium", "-crf",
+      "8", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
       "-movflags", "+faststart"}},
 };
 
@@ -72,10 +72,20 @@ Rate rate_of(const VideoSettings& settings) {
 
 std::vector<std::string> ffmpeg_arguments(const VideoSettings& settings, const Format& format, const VideoPlan& plan) {
   const Rate rate = rate_of(settings);
-  std::vector<std::string> args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-f", "rawvideo",
-                                "-pixel_format", "bgr0", "-video_size",
+  std::vector<std::string> args{"ffmpeg",
+                                "-nostdin",
+                                "-hide_banner",
+                                "-loglevel",
+                                "error",
+                                "-f",
+                                "rawvideo",
+                                "-pixel_format",
+                                "bgr0",
+                                "-video_size",
                                 std::to_string(settings.width) + "x" + std::to_string(settings.height),
-                                "-framerate", std::to_string(rate.per) + "/" + std::to_string(rate.every), "-i",
+                                "-framerate",
+                                std::to_string(rate.per) + "/" + std::to_string(rate.every),
+                                "-i",
                                 "pipe:0"};
   args.insert(args.end(), format.codec.begin(), format.codec.end());
   if (format.lossless)
@@ -149,15 +159,16 @@ VideoSink::VideoSink(const VideoSettings& settings)
     // A new segment at every run of the lane's own frames; the half-frame margin keeps the
     // split on its frame whatever the rounding of the times.
     std::string pattern;
-    for (char c : ffmpeg_file_name(file_.path() + ".lane" + std::to_string(lane))) pattern += c == '%' ? "%%" : std::string(1, c);
-    args.insert(args.end(), {"-f", "segment", "-segment_format", "nut", "-segment_time", seconds(kRun * frame_s),
-                             "-segment_time_delta", seconds(frame_s / 2), "-reset_timestamps", "1", "-y",
-                             pattern + "-%06d.nut"});
+    for (char c : ffmpeg_file_name(file_.path() + ".lane" + std::to_string(lane)))
+      pattern += c == '%' ? "%%" : std::string(1, c);
+    args.insert(args.end(),
+                {"-f", "segment", "-segment_format", "nut", "-segment_time", seconds(kRun * frame_s),
+                 "-segment_time_delta", seconds(frame_s / 2), "-reset_timestamps", "1", "-y", pattern + "-%06d.nut"});
     return args;
   };
   try {
-    lanes_ = std::make_unique<VideoLanes>(settings_.width, settings_.height, plan_.lanes, kRun, kQueueBytes,
-                                          lane_arguments);
+    lanes_ =
+        std::make_unique<VideoLanes>(settings_.width, settings_.height, plan_.lanes, kRun, kQueueBytes, lane_arguments);
   } catch (const std::runtime_error& e) {
     throw OutputError(settings_.path + ": " + e.what() + " (the ffmpeg program makes videos; install Debian's ffmpeg)");
   }
@@ -238,8 +249,9 @@ void VideoSink::join() {
       throw OutputError(settings_.path + ": " + list + ": " + std::strerror(err));
     }
   }
-  std::vector<std::string> args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-f", "concat",
-                                "-safe", "0", "-i", ffmpeg_file_name(list), "-map", "0:v", "-c", "copy"};
+  std::vector<std::string> args{
+      "ffmpeg", "-nostdin", "-hide_banner",         "-loglevel", "error", "-f", "concat", "-safe",
+      "0",      "-i",       ffmpeg_file_name(list), "-map",      "0:v",   "-c", "copy"};
   // AVI counts frames, not time: its time base is one frame.
   if (format.muxer == std::string("avi"))
     args.insert(args.end(), {"-bsf:v", "setts=ts=N:duration=1:time_base=" + std::to_string(rate.every) + "/" +

@@ -44,8 +44,17 @@ std::atomic<bool> close_asked{false};
 // Keys that never reach a PC's keyboard buffer on their own.
 bool modifier(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
-    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
     case SDLK_SCROLLLOCK:
       return true;
     default:
@@ -69,8 +78,13 @@ class Player {
  public:
   Player(player::Window& window, player::WindowHost& host, Uint32 ended_event, player::PresentStats& stats,
          const std::string& screenshots, bool seeks_first)
-      : window_(window), host_(host), ended_event_(ended_event), stats_(stats), screenshots_(screenshots),
-        announce_(seeks_first), seek_timed_(seeks_first) {}
+      : window_(window),
+        host_(host),
+        ended_event_(ended_event),
+        stats_(stats),
+        screenshots_(screenshots),
+        announce_(seeks_first),
+        seek_timed_(seeks_first) {}
 
   // Presents the frames at every refresh until the show ends or the viewer ends it.
   Ending run() {
@@ -81,8 +95,10 @@ class Player {
         if (const Ending* ending = handle(e)) return *ending;
       if (player::x11_window_gone() || close_asked) return Ending::User;
       take_frames();
-      if (host_.paused()) blink();
-      else blinking_ = {};
+      if (host_.paused())
+        blink();
+      else
+        blinking_ = {};
       const int alpha = osd_.alpha(Clock::now());
       if (alpha != osd_alpha_) dirty_ = true;
       if (dirty_) {
@@ -198,16 +214,27 @@ class Player {
     const bool paused = host_.paused();
     if (ctrl) {
       switch (k.sym) {
-        case SDLK_q: return quit = true;
-        case SDLK_LEFT: seek(at(position() > kSeekFrames ? position() - kSeekFrames : 0), "10 s back"); return true;
-        case SDLK_RIGHT: seek(at(position() + kSeekFrames), "10 s on"); return true;
-        case SDLK_PAGEUP: seek(at(host_.previous_scene_start(position())), "previous scene"); return true;
+        case SDLK_q:
+          return quit = true;
+        case SDLK_LEFT:
+          seek(at(position() > kSeekFrames ? position() - kSeekFrames : 0), "10 s back");
+          return true;
+        case SDLK_RIGHT:
+          seek(at(position() + kSeekFrames), "10 s on");
+          return true;
+        case SDLK_PAGEUP:
+          seek(at(host_.previous_scene_start(position())), "previous scene");
+          return true;
         case SDLK_PAGEDOWN:
           // Until a frame has shown, the scene to leave is not known.
           if (held_) seek({position() + 1, scene_, true}, "next scene");
           return true;
-        case SDLK_HOME: case SDLK_r: seek(at(0), "from the start"); return true;
-        default: break;
+        case SDLK_HOME:
+        case SDLK_r:
+          seek(at(0), "from the start");
+          return true;
+        default:
+          break;
       }
     }
     if (k.sym == SDLK_PAUSE || (paused && k.sym == SDLK_SPACE)) {
@@ -261,7 +288,7 @@ class Player {
   player::Picture arrived_;
   player::Pacer pacer_;
   std::shared_ptr<const player::Frame> held_;  // the frame shown
-  display::Image blinking_;  // a paused text screen, its cursor blinking on
+  display::Image blinking_;                    // a paused text screen, its cursor blinking on
   Clock::time_point paused_since_;
   std::uint64_t blink_phase_ = 0;
   std::uint64_t shown_ = 0;
@@ -270,7 +297,7 @@ class Player {
   int osd_alpha_ = 0;
   bool dirty_ = false, announce_;
   bool seeking_ = true, shot_wanted_ = false;  // until the first frame, as after a seek
-  std::uint64_t target_ = 0;  // of the seek under way
+  std::uint64_t target_ = 0;                   // of the seek under way
   Clock::time_point seek_started_ = Clock::now();
   bool seek_timed_;  // a frame step is no seek
 };
@@ -311,8 +338,10 @@ bool check_start(const player::StartPoint& start) {
     std::fprintf(stderr, "varnok64k: --start: no scene '%s'; give one of %s, a frame number or a time like 1:23.5\n",
                  start.scene.c_str(), scenes.c_str());
   else
-    std::fprintf(stderr, "varnok64k: --start: the show ends at frame %llu (%s); give an earlier frame or time, or a scene's name\n",
-                 static_cast<unsigned long long>(last), clock_text(last).c_str());
+    std::fprintf(
+        stderr,
+        "varnok64k: --start: the show ends at frame %llu (%s); give an earlier frame or time, or a scene's name\n",
+        static_cast<unsigned long long>(last), clock_text(last).c_str());
   return false;
 }
 
@@ -353,15 +382,20 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   player::Options options;
   switch (player::parse(argc, argv, options)) {
-    case player::Parsed::Done: return 0;
-    case player::Parsed::Error: return kBadUsage;
-    case player::Parsed::Run: break;
+    case player::Parsed::Done:
+      return 0;
+    case player::Parsed::Error:
+      return kBadUsage;
+    case player::Parsed::Run:
+      break;
   }
   if (!check_start(options.start)) return kBadUsage;
   player::catch_x11_errors();
   if (!init_video()) {
-    std::fprintf(stderr, "varnok64k: no display to open a window on: %s; varnok64k-capture renders the show to files without one\n",
-                 no_display_reason().c_str());
+    std::fprintf(
+        stderr,
+        "varnok64k: no display to open a window on: %s; varnok64k-capture renders the show to files without one\n",
+        no_display_reason().c_str());
     return kBadUsage;
   }
   pc::RunResult result{};
@@ -371,7 +405,8 @@ int main(int argc, char** argv) {
     player::SignalWatch signals(ask_to_close, close_now);
     player::Window window;
     if (!window.open({options.scale, options.fullscreen, options.native_refresh})) {
-      std::fprintf(stderr, "varnok64k: cannot open a window (%s); varnok64k-capture renders the show to files without one\n",
+      std::fprintf(stderr,
+                   "varnok64k: cannot open a window (%s); varnok64k-capture renders the show to files without one\n",
                    SDL_GetError());
       window.close();
       SDL_Quit();

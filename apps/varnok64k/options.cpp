@@ -75,7 +75,8 @@ bool parse_start(const std::string& text, StartPoint& out) {
         return false;
       seconds = (seconds + part) * 60;
     }
-  } else if (text.size() > 1 && text.back() == 's' && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) {
+  } else if (text.size() > 1 && text.back() == 's' &&
+             (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) {
     rest.pop_back();
   } else {
     for (char c : text)

@@ -23,7 +23,8 @@ OsdPicture draw_line(const std::string& text) {
     const std::uint8_t* glyph = &pc::kFont8x16[static_cast<std::uint8_t>(text[i]) * 16];
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 8; ++x)
-        if (glyph[y] & (0x80 >> x)) p.argb[static_cast<std::size_t>(kMargin + y) * p.width + kMargin + i * 8 + x] = kInk;
+        if (glyph[y] & (0x80 >> x))
+          p.argb[static_cast<std::size_t>(kMargin + y) * p.width + kMargin + i * 8 + x] = kInk;
   }
   return p;
 }

@@ -14,8 +14,8 @@ std::vector<Tap> taps(int to, int native, int factor) {
   const int from = native * factor;
   std::vector<Tap> t(static_cast<std::size_t>(to));
   for (int i = 0; i < to; ++i) {
-    std::int64_t s = from == to ? std::int64_t{i} << 16
-                                : ((2 * static_cast<std::int64_t>(i) + 1) * from * 65536) / (2 * to) - 32768;
+    std::int64_t s =
+        from == to ? std::int64_t{i} << 16 : ((2 * static_cast<std::int64_t>(i) + 1) * from * 65536) / (2 * to) - 32768;
     s = std::clamp<std::int64_t>(s, 0, static_cast<std::int64_t>(from - 1) * 65536);
     const int p = static_cast<int>(s >> 16);
     t[i] = {p / factor, std::min(p + 1, from - 1) / factor, static_cast<std::uint32_t>(s & 0xFFFF)};

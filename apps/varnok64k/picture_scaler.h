@@ -17,8 +17,8 @@ class PictureScaler {
 
  private:
   struct Tap {
-    int near, far;          // native positions
-    std::uint32_t weight;   // of far, 0 to 65535
+    int near, far;         // native positions
+    std::uint32_t weight;  // of far, 0 to 65535
   };
   void fit(const display::Image& native, int width, int height);
   void scale_whole_columns(const display::Image& native, std::uint8_t* out, int pitch);

@@ -34,12 +34,12 @@ void PresentStats::print(std::uint64_t emulated_ticks, std::chrono::nanoseconds 
                "varnok64k: emulated %.3f s; first frame presented %.3f s after start; %llu presents, "
                "interval mean %.3f ms, sd %.3f ms, min %.3f ms, max %.3f ms; refresh %.3f ms, renderer %s\n",
                static_cast<double>(emulated_ticks) / pc::kTicksPerSecond, count_ ? seconds(first_ - started_) : -1.0,
-               static_cast<unsigned long long>(count_), mean, sd, min_ms_, max_ms_, refresh.count() / 1e6,
-               renderer);
+               static_cast<unsigned long long>(count_), mean, sd, min_ms_, max_ms_, refresh.count() / 1e6, renderer);
   if (seek_ms_.empty()) return;
   std::vector<double> ms = seek_ms_;
   std::sort(ms.begin(), ms.end());
-  std::fprintf(stderr, "varnok64k: %zu seeks, median %.1f ms, worst %.1f ms\n", ms.size(), ms[ms.size() / 2], ms.back());
+  std::fprintf(stderr, "varnok64k: %zu seeks, median %.1f ms, worst %.1f ms\n", ms.size(), ms[ms.size() / 2],
+               ms.back());
 }
 
 }  // namespace player

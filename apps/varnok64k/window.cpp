@@ -88,7 +88,8 @@ bool Window::open(const WindowOptions& options) {
     native_mode_ = native_mode(std::max(0, SDL_GetWindowDisplayIndex(window_)), mode) &&
                    SDL_SetWindowDisplayMode(window_, &mode) == 0;
     if (!native_mode_)
-      std::fputs("varnok64k: the screen offers no mode of 70 Hz or a multiple; fullscreen keeps the desktop's\n", stderr);
+      std::fputs("varnok64k: the screen offers no mode of 70 Hz or a multiple; fullscreen keeps the desktop's\n",
+                 stderr);
   }
   if (options.fullscreen) set_fullscreen(true);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -207,7 +208,10 @@ const char* Window::renderer_name() const {
 
 std::chrono::nanoseconds Window::refresh_period() const {
   SDL_DisplayMode mode{};
-  const int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  const int hz =
+      SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : 60;
   return std::chrono::nanoseconds(1'000'000'000 / hz);
 }
 

@@ -62,7 +62,8 @@ pc::Ticks WindowHost::catch_up(pc::Ticks now) {
   std::lock_guard lock(mutex_);
   if (seeking_ || paused_) return now;
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(clock_() - anchor_wall_).count();
-  const pc::Ticks wall_now = anchor_ticks_ + static_cast<pc::Ticks>(std::max<std::int64_t>(elapsed, 0)) * kNsDenominator / kNsNumerator;
+  const pc::Ticks wall_now =
+      anchor_ticks_ + static_cast<pc::Ticks>(std::max<std::int64_t>(elapsed, 0)) * kNsDenominator / kNsNumerator;
   // Lateness within a frame is taken back by the next waits; more than that means this
   // machine is too slow, and the retraces already past are skipped.
   return wall_now > now + pc::kTicksPerRetrace ? wall_now : now;

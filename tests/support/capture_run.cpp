@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +80,8 @@ std::vector<TraceRecord> read_trace(const std::string& path) {
 }
 
 void PrintTo(const TraceRecord& r, std::ostream* os) {
-  *os << r.frame << " " << r.scene << " " << r.screen << " " << r.palette << " " << std::to_string(r.ms) << " " << r.mode << " " << r.cursor_col << "," << r.cursor_row;
+  *os << r.frame << " " << r.scene << " " << r.screen << " " << r.palette << " " << std::to_string(r.ms) << " "
+      << r.mode << " " << r.cursor_col << "," << r.cursor_row;
 }
 
 std::string DumpedFrame::text_row(int row) const {

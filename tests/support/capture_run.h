@@ -19,8 +19,8 @@ struct TraceRecord {
   double ms = 0;
   int mode = 0;
   std::string scene;
-  std::string screen;   // CRC, 8 hex digits
-  std::string palette;  // CRC, 8 hex digits
+  std::string screen;                  // CRC, 8 hex digits
+  std::string palette;                 // CRC, 8 hex digits
   int cursor_col = 0, cursor_row = 0;  // mode 3 only
 
   bool operator==(const TraceRecord&) const = default;

@@ -42,13 +42,14 @@ void expect_golden(const std::vector<TraceRecord>& trace) {
       std::istringstream fields(golden[k]);
       std::string frame, golden_scene;
       fields >> frame >> golden_scene;
-      FAIL() << "frame " << k << " of " << trace[k].scene << " (golden: " << golden_scene << ") differs\n  golden: "
-             << golden[k] << "\n  now:    " << now << "\nIf the change is meant, run scripts/update-golden.";
+      FAIL() << "frame " << k << " of " << trace[k].scene << " (golden: " << golden_scene
+             << ") differs\n  golden: " << golden[k] << "\n  now:    " << now
+             << "\nIf the change is meant, run scripts/update-golden.";
     }
   }
   EXPECT_EQ(trace.size(), golden.size()) << "the show now has " << trace.size() << " frames, the golden "
-                                          << golden.size() << "; the first "
-                                          << std::min(golden.size(), trace.size()) << " agree";
+                                         << golden.size() << "; the first " << std::min(golden.size(), trace.size())
+                                         << " agree";
 }
 
 }  // namespace testing_support

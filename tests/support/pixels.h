@@ -25,7 +25,9 @@ struct Rgb {
   int r, g, b;
   bool operator==(const Rgb&) const = default;
 };
-inline std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 // The pixels of one colour in the box.
 Pixels in_colour(const std::vector<std::uint8_t>& screen, int colour, Box box = {});

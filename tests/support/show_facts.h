@@ -27,18 +27,18 @@ inline constexpr SceneLength kSceneLengths[] = {
     {"LogoAscii", 557, 470, 1},     // 190 fade frames, 4000 ms, the 1250 ms scroll-out; a key skips the scroll
     {"LaCona", 1116, 316, 1},       // a retrace, 800 frames; 4500 ms of the fake ending, whatever the key
     {"ZoomVarnok", 280, 0, 0},
-    {"PixelTunnel", 291, 1, 0},     // one retrace in the set-up
+    {"PixelTunnel", 291, 1, 0},  // one retrace in the set-up
     {"Diamante", 430, 0, 0},
-    {"Fallo", 378, 378, 1},         // 5400 ms of waits, whatever the key
-    {"RotaSinus", 1162, 0, 0},      // six flashes of two retraces
-    {"Respects", 1419, 1, 0},       // a set-up retrace and nine flashes
-    {"FractalRPal", 754, 254, 0},   // two fades of 126, a flash, 250 frames of two retraces
+    {"Fallo", 378, 378, 1},        // 5400 ms of waits, whatever the key
+    {"RotaSinus", 1162, 0, 0},     // six flashes of two retraces
+    {"Respects", 1419, 1, 0},      // a set-up retrace and nine flashes
+    {"FractalRPal", 754, 254, 0},  // two fades of 126, a flash, 250 frames of two retraces
     {"FractalRazed", 200, 0, 0},
-    {"FractalTirel", 359, 0, 0},    // 315 frames and 22 flashes
-    {"PlasmaDuVo", 602, 2, 0},      // a set-up retrace; the key is seen only after the first frame
-    {"Fin", 773, 1, 0},             // a set-up retrace, 385 frames of two, a flash
-    {"Apagado", 31, 31, 1},         // a flash and 419 ms, whatever the key
-    {"main", 140, 140, 1},          // the closing 2000 ms
+    {"FractalTirel", 359, 0, 0},  // 315 frames and 22 flashes
+    {"PlasmaDuVo", 602, 2, 0},    // a set-up retrace; the key is seen only after the first frame
+    {"Fin", 773, 1, 0},           // a set-up retrace, 385 frames of two, a flash
+    {"Apagado", 31, 31, 1},       // a flash and 419 ms, whatever the key
+    {"main", 140, 140, 1},        // the closing 2000 ms
 };
 
 // The row of a scene; fails the test, and gives an empty row, for a name the show does not have.

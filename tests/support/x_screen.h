@@ -1,11 +1,11 @@
 // Programs started as a user starts them, and a virtual X screen to show the player on.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "tests/support/pixels.h"

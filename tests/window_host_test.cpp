@@ -45,9 +45,10 @@ TEST_F(WindowHostTest, CatchUpSkipsOnlyWhenMoreThanAFrameLate) {
     WallAt(c.wall);
     const pc::Ticks got = host.catch_up(c.now);
     if (c.skips) {
-      // The wall's nanoseconds hold the time to within a tick.
+      // Whole retraces are skipped, up to the wall (whose nanoseconds hold it to within a tick).
+      EXPECT_EQ((got - c.now) % T, 0u) << c.name;
       EXPECT_LE(got, c.wall) << c.name;
-      EXPECT_GE(got + 1, c.wall) << c.name;
+      EXPECT_LT(c.wall, got + T + 1) << c.name;
     } else {
       EXPECT_EQ(got, c.now) << c.name;
     }

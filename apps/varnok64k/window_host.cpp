@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
 
@@ -64,9 +65,9 @@ pc::Ticks WindowHost::catch_up(pc::Ticks now) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(clock_() - anchor_wall_).count();
   const pc::Ticks wall_now =
       anchor_ticks_ + static_cast<pc::Ticks>(std::max<std::int64_t>(elapsed, 0)) * kNsDenominator / kNsNumerator;
-  // Lateness within a frame is taken back by the next waits; more than that means this
-  // machine is too slow, and the retraces already past are skipped.
-  return wall_now > now + pc::kTicksPerRetrace ? wall_now : now;
+  // More than a frame late means this machine is too slow: the retraces already past are
+  // skipped, whole, so the frames stay those the capture tool writes.
+  return pc::skip_late_retraces(now, wall_now);
 }
 
 void WindowHost::wait_until(pc::Ticks t) {

@@ -108,4 +108,15 @@ TEST_F(WindowHostTest, NextSceneAskedBeforeAnyFrameLeavesTheSceneTheShowIsIn) {
   EXPECT_EQ(taken[0].scene, "LogoAscii");
 }
 
+TEST_F(WindowHostTest, PausedBeforeTheFirstRetraceTheShowStillReachesItsFirstFrame) {
+  host.set_paused(true);
+  pc::reset(&host);
+  WallAt(100 * pc::kTicksPerRetrace);
+  pc::wait_retrace();
+  std::array<player::Frame, player::WindowHost::kPending> taken;
+  ASSERT_EQ(host.take(taken), 1);
+  EXPECT_EQ(taken[0].number, 0u);
+  pc::reset(nullptr);
+}
+
 }  // namespace

@@ -146,8 +146,9 @@ void WindowHost::set_paused(bool paused) {
     std::lock_guard lock(mutex_);
     if (paused == paused_) return;
     paused_ = paused;
+    // Paused before the first retrace, the show still gets as far as its first frame.
     if (paused)
-      step_limit_ = reached_;
+      step_limit_ = std::max(reached_, pc::retrace_time(0));
     else
       anchor(reached_);
   }

@@ -1,5 +1,5 @@
-// The window's own scaler gives the bytes of display::scale_4_3 at every size, both modes.
-#include "apps/varnok64k/picture_scaler.h"
+// The fast scaler gives the bytes of display::scale_4_3 at every size, both modes.
+#include "display/picture_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(PictureScalerTest, SameBytesAsTheDisplaysScaling) {
       {720, 400, 1440, 1080}, {720, 400, 700, 525},   {720, 400, 2160, 1620}, {720, 400, 1, 1},
   };
   std::mt19937 random(64);
-  player::PictureScaler scaler;
+  display::PictureScaler scaler;
   for (const auto& c : cases) {
     display::Image native{c.native_w, c.native_h, {}};
     native.rgb.resize(static_cast<std::size_t>(c.native_w) * c.native_h * 3);

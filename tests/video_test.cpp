@@ -83,16 +83,17 @@ TEST(FrameDropperTest, KeepsTheLatestFrameAtOrBeforeEachTick) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(every.keep());
 }
 
-// Lossless videos run several encoders at once, as many as the cores and the memory allow.
+// Lossless videos run several encoders at once, as many as the cores and the memory allow,
+// each with as many threads as the slices of its frames can keep busy.
 TEST(VideoPlanTest, LanesFollowTheCoresAndTheFrameSize) {
   struct Case {
     const char* path;
-    int width, height, cores, lanes, threads;
+    int width, height, cores, lanes, threads, slices;
   };
   const Case cases[] = {
-      {"a.mkv", 1440, 1080, 15, 7, 2}, {"a.mkv", 1440, 1080, 64, 8, 4}, {"a.mkv", 1440, 1080, 2, 2, 1},
-      {"a.mkv", 1440, 1080, 1, 2, 1},  {"a.avi", 2880, 2160, 15, 3, 4}, {"a.mkv", 8192, 8192, 15, 1, 4},
-      {"a.mkv", 320, 240, 6, 3, 2},    {"a.mp4", 1440, 1080, 15, 1, 0},
+      {"a.mkv", 1440, 1080, 15, 7, 2, 4},  {"a.mkv", 1440, 1080, 64, 8, 4, 4}, {"a.mkv", 1440, 1080, 2, 2, 1, 4},
+      {"a.mkv", 1440, 1080, 1, 2, 1, 4},   {"a.avi", 2880, 2160, 15, 4, 4, 4}, {"a.mkv", 2880, 2160, 12, 4, 3, 6},
+      {"a.mkv", 8192, 6144, 15, 1, 4, 12}, {"a.mkv", 320, 240, 6, 3, 2, 4},    {"a.mp4", 1440, 1080, 15, 1, 0, 0},
   };
   for (const Case& c : cases) {
     capture::VideoSettings settings;
@@ -100,23 +101,28 @@ TEST(VideoPlanTest, LanesFollowTheCoresAndTheFrameSize) {
     settings.width = c.width;
     settings.height = c.height;
     const capture::VideoPlan plan = capture::video_plan(settings, c.cores);
-    EXPECT_EQ(plan.lanes, c.lanes) << c.path << " " << c.width << "x" << c.height << " on " << c.cores;
-    EXPECT_EQ(plan.threads, c.threads) << c.path << " " << c.width << "x" << c.height << " on " << c.cores;
+    const std::string what = std::string(c.path) + " " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                             " on " + std::to_string(c.cores);
+    EXPECT_EQ(plan.lanes, c.lanes) << what;
+    EXPECT_EQ(plan.threads, c.threads) << what;
+    EXPECT_EQ(plan.slices, c.slices) << what;
   }
 }
 
 TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
   if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
   // Frames 4100 to 4399 all differ from the one before, so a frame lost or repeated where the
-  // encoders' runs of 32 frames meet shows, and they are runs enough for every encoder to take
-  // several; their PNGs at 4:3 are 320 x 240.
-  const int first = 4100, count = 300;
-  const std::string frames = std::to_string(first) + "-" + std::to_string(first + count - 1);
+  // encoders' runs meet shows, and they are runs enough for every encoder to take several.
+  // Frames 3500 to 3799 hold still for one to a dozen frames at a time, from graphics into
+  // the text mode: repeats that are not encoded again must come back where they were.
+  const std::vector<std::pair<int, int>> ranges = {{3500, 3799}, {4100, 4399}};
+  const std::string frames = "3500-3799,4100-4399";
   const auto run = run_program(VARNOK_CAPTURE, {"--video", path("show.mkv"), "--frames", frames, "--size", "320x240"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto pngs = run_program(VARNOK_CAPTURE, {"--png", path("png"), "--frames", frames, "--aspect"});
+  const auto pngs = run_program(VARNOK_CAPTURE, {"--png", path("png"), "--frames", frames, "--size", "320x240"});
   ASSERT_EQ(pngs.status, 0) << pngs.err;
   EXPECT_EQ(files(), (std::vector<std::string>{"png", "show.mkv"})) << "no temporary file is left";
+  const int count = 600;
   EXPECT_EQ(probe(path("show.mkv"), "nb_read_frames"), std::to_string(count));
   // Matroska keeps millisecond timestamps; the rate read back is the nearest it can tell, and
   // the frames last as long as on the VGA.
@@ -133,14 +139,30 @@ TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
   ASSERT_EQ(decoded.status, 0) << decoded.err;
   const std::size_t frame_bytes = 320 * 240 * 3;
   ASSERT_EQ(decoded.out.size(), count * frame_bytes);
-  for (int k = 0; k < count; ++k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "png/%06d.png", first + k);
-    const Picture png = read_png(path(name));
-    ASSERT_EQ(png.rgb.size(), frame_bytes) << name;
-    ASSERT_TRUE(decoded.out.compare(k * frame_bytes, frame_bytes, png.rgb) == 0)
-        << "decoded frame differs from " << name;
-  }
+  int k = 0, repeats = 0;
+  std::string previous;
+  for (const auto& [first, last] : ranges)
+    for (int f = first; f <= last; ++f, ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "png/%06d.png", f);
+      const Picture png = read_png(path(name));
+      ASSERT_EQ(png.rgb.size(), frame_bytes) << name;
+      ASSERT_TRUE(decoded.out.compare(k * frame_bytes, frame_bytes, png.rgb) == 0)
+          << "decoded frame differs from " << name;
+      repeats += png.rgb == previous;
+      previous = png.rgb;
+    }
+  EXPECT_GT(repeats, 100) << "the frames chosen hold still often";
+}
+
+TEST_F(VideoTest, TheLargestSizeIsEncoded) {
+  if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
+  // FFV1 refuses slices of over 4.97 million pixels: this size needs twelve.
+  const auto run =
+      run_program(VARNOK_CAPTURE, {"--video", path("big.mkv"), "--frames", "3000-3001", "--size", "8192x6144"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(probe(path("big.mkv"), "width"), "8192");
+  EXPECT_EQ(probe(path("big.mkv"), "nb_read_frames"), "2");
 }
 
 TEST_F(VideoTest, Mp4AndAviKeepTheExactRationalRateAndSixtyHertzDropsFrames) {

@@ -19,9 +19,10 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 
-// The lanes' encoders together stay within this much memory: an FFV1 encoder of four slices
-// holds up to some 64 frames' worth of buffers.
-constexpr double kEncoderBytes = 4.0 * (1 << 30);
+// The lanes' encoders together stay within this much memory: an FFV1 encoder keeps a buffer
+// for the largest packet a frame could make, some 52 RGB frames' worth (1.06 GB at 2880x2160,
+// measured), and frames in flight.
+constexpr double kEncoderBytes = 5.0 * (1 << 30);
 constexpr double kEncoderFrames = 64;
 // Frames waiting for the lanes, at the display's own size.
 constexpr std::size_t kQueueBytes = std::size_t{256} << 20;
@@ -31,7 +32,7 @@ constexpr int kRun = 32;
 struct Format {
   const char* extension;
   const char* muxer;
-  bool lossless;  // FFV1, every frame coded alone: segments join exactly
+  bool lossless;  // FFV1, every frame coded alone: the lanes' files join exactly
   std::vector<std::string> codec;
 };
 
@@ -80,7 +81,7 @@ std::vector<std::string> ffmpeg_arguments(const VideoSettings& settings, const F
                                 "-f",
                                 "rawvideo",
                                 "-pixel_format",
-                                "bgr0",
+                                kPixelFormat,
                                 "-video_size",
                                 std::to_string(settings.width) + "x" + std::to_string(settings.height),
                                 "-framerate",
@@ -129,9 +130,16 @@ VideoPlan video_plan(const VideoSettings& settings, int cores) {
   const int by_memory = static_cast<int>(kEncoderBytes / (kEncoderFrames * frame_bytes));
   // Two lanes even on a small machine: frames of one lane wait on no other lane's.
   const int lanes = std::clamp(std::min(std::max(cores / 2, 2), by_memory), 1, 8);
-  // An encoder's memory grows with its slices: four keep even the largest frames small.
-  constexpr int kSlices = 4;
-  return {lanes, std::clamp(cores / lanes, 1, kSlices), kSlices};
+  const int threads = std::clamp((cores + lanes / 2) / lanes, 1, 4);
+  // Each slice costs a little CPU, so as few as the threads share evenly; FFV1 takes no slice
+  // of over 4.97 million pixels in RGB, and only counts that divide a frame into rows and
+  // columns in its own way.
+  constexpr int kSliceCounts[] = {4, 6, 9, 12, 16, 20, 24, 30, 36};
+  constexpr double kSlicePixels = 4 << 20;
+  const double needed = static_cast<double>(settings.width) * settings.height / kSlicePixels;
+  for (int slices : kSliceCounts)
+    if (slices >= needed && slices % threads == 0) return {lanes, threads, slices};
+  return {lanes, threads, 36};
 }
 
 std::string check_video_settings(const VideoSettings& settings) {
@@ -149,26 +157,18 @@ VideoSink::VideoSink(const VideoSettings& settings)
       dropper_(settings.fps) {
   file_.close();  // ffmpeg writes it
   const Format& format = *format_of(settings_.path);
-  const double frame_s = static_cast<double>(rate_of(settings_).every) / static_cast<double>(rate_of(settings_).per);
-  auto lane_arguments = [this, &format, frame_s](int lane) {
+  auto lane_arguments = [this, &format](int lane) {
     std::vector<std::string> args = ffmpeg_arguments(settings_, format, plan_);
-    if (plan_.lanes == 1) {
-      args.insert(args.end(), {"-f", format.muxer, "-y", ffmpeg_file_name(file_.path())});
-      return args;
-    }
-    // A new segment at every run of the lane's own frames; the half-frame margin keeps the
-    // split on its frame whatever the rounding of the times.
-    std::string pattern;
-    for (char c : ffmpeg_file_name(file_.path() + ".lane" + std::to_string(lane)))
-      pattern += c == '%' ? "%%" : std::string(1, c);
-    args.insert(args.end(),
-                {"-f", "segment", "-segment_format", "nut", "-segment_time", seconds(kRun * frame_s),
-                 "-segment_time_delta", seconds(frame_s / 2), "-reset_timestamps", "1", "-y", pattern + "-%06d.nut"});
+    // AVI counts in frames: a lane's frame n is at n frames exactly, which the join's in and
+    // out points rely on.
+    const std::string& out = joined() ? lane_file(lane) : file_.path();
+    args.insert(args.end(), {"-f", joined() ? "avi" : format.muxer, "-y", ffmpeg_file_name(out)});
     return args;
   };
   try {
-    lanes_ =
-        std::make_unique<VideoLanes>(settings_.width, settings_.height, plan_.lanes, kRun, kQueueBytes, lane_arguments);
+    lanes_ = std::make_unique<VideoLanes>(settings_.width, settings_.height, plan_.lanes, kRun, kQueueBytes,
+                                          joined() ? VideoLanes::Repeats::kShared : VideoLanes::Repeats::kEncoded,
+                                          lane_arguments);
   } catch (const std::runtime_error& e) {
     throw OutputError(settings_.path + ": " + e.what() + " (the ffmpeg program makes videos; install Debian's ffmpeg)");
   }
@@ -176,24 +176,23 @@ VideoSink::VideoSink(const VideoSettings& settings)
 
 VideoSink::~VideoSink() { abort(); }
 
-std::string VideoSink::segment(int lane, std::uint64_t index) const {
-  char number[16];
-  std::snprintf(number, sizeof number, "-%06llu.nut", static_cast<unsigned long long>(index));
-  return std::filesystem::absolute(file_.path() + ".lane" + std::to_string(lane)).lexically_normal().string() + number;
+bool VideoSink::joined() const { return format_of(settings_.path)->lossless; }
+
+std::string VideoSink::lane_file(int lane) const {
+  return std::filesystem::absolute(file_.path() + ".lane" + std::to_string(lane) + ".avi").lexically_normal().string();
 }
 
-void VideoSink::remove_segments() noexcept {
-  if (plan_.lanes == 1 || !lanes_) return;
-  // One more than the lane's runs: an encoder may open its next segment before it ends.
+void VideoSink::remove_lane_files() noexcept {
+  if (!joined() || !lanes_) return;
   for (int l = 0; l < plan_.lanes; ++l)
-    for (std::uint64_t i = 0; i <= lanes_->runs(l); ++i) std::remove(segment(l, i).c_str());
-  std::remove((file_.path() + ".segments").c_str());
+    if (lanes_->started(l)) std::remove(lane_file(l).c_str());
+  std::remove((file_.path() + ".join").c_str());
 }
 
 void VideoSink::abort() noexcept {
   if (lanes_) {
     lanes_->kill();
-    remove_segments();
+    remove_lane_files();
     lanes_.reset();
   }
   file_.abort();
@@ -209,38 +208,56 @@ void VideoSink::fail() {
 void VideoSink::frame(CapturedFrame& frame) {
   if (!frame.selected() || !dropper_.keep()) return;
   ++frames_;
-  bool ok;
+  std::optional<VideoLanes::Place> place;
   try {
-    ok = lanes_->push(frame.picture());
+    place = lanes_->push(frame.picture());
   } catch (const std::runtime_error& e) {
     abort();
     throw OutputError(settings_.path + ": " + e.what());
   }
-  if (!ok) fail();
+  if (!place) fail();
+  if (!joined()) return;
+  Stretch* last = stretches_.empty() ? nullptr : &stretches_.back();
+  if (last && last->start.lane == place->lane && last->start.index + last->frames == place->index)
+    ++last->frames;
+  else
+    stretches_.push_back({*place, 1});
 }
 
-// Every frame was coded alone, so the segments join by copying. Each segment's length is
-// given in whole microseconds that add up to the exact time of its end, so every frame keeps
-// the time one encoder would have given it.
+// Every frame was coded alone, so the lanes' files join by copying: each stretch of frames
+// that follow each other in one lane's file is cut out by its in and out points, a quarter of
+// a frame inside its first and last frames, and a frame repeated is its own stretch of one.
+// Each stretch's length is given in whole microseconds that add up to the exact time of its
+// end, so every frame keeps the time one encoder would have given it.
 void VideoSink::join() {
   const Format& format = *format_of(settings_.path);
   const Rate rate = rate_of(settings_);
   auto microseconds = [&](std::uint64_t frames) {
     return static_cast<long long>((2 * frames * rate.every * 1000000 + rate.per) / (2 * rate.per));
   };
-  const std::string list = file_.path() + ".segments";
+  auto at = [&](double frames) {
+    return seconds(frames * static_cast<double>(rate.every) / static_cast<double>(rate.per));
+  };
+  const std::string list = file_.path() + ".join";
   {
     std::ofstream out(list);
     out << "ffconcat version 1.0\n";
-    const std::uint64_t runs = (frames_ + kRun - 1) / kRun;
-    for (std::uint64_t r = 0; r < runs; ++r) {
+    std::vector<std::string> names;
+    for (int l = 0; l < plan_.lanes; ++l) {
       std::string name;
-      for (char c : ffmpeg_file_name(segment(static_cast<int>(r % plan_.lanes), r / plan_.lanes)))
-        name += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      const long long us = microseconds(std::min((r + 1) * kRun, frames_)) - microseconds(r * kRun);
+      for (char c : ffmpeg_file_name(lane_file(l))) name += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      names.push_back(name);
+    }
+    std::uint64_t frame = 0;
+    for (const Stretch& s : stretches_) {
+      const long long us = microseconds(frame + s.frames) - microseconds(frame);
+      frame += s.frames;
       char duration[48];
       std::snprintf(duration, sizeof duration, "duration %lld.%06lld\n", us / 1000000, us % 1000000);
-      out << "file '" << name << "'\n" << duration;
+      const double first = static_cast<double>(s.start.index);
+      out << "file '" << names[static_cast<std::size_t>(s.start.lane)] << "'\ninpoint " << at(first + 0.25)
+          << "\noutpoint " << at(first + static_cast<double>(s.frames) - 0.25) << "\n"
+          << duration;
     }
     out.close();
     if (!out) {
@@ -249,9 +266,12 @@ void VideoSink::join() {
       throw OutputError(settings_.path + ": " + list + ": " + std::strerror(err));
     }
   }
+  // With no decoder allowed, opening each stretch does not decode a frame to learn its pixel
+  // format; copying needs none.
   std::vector<std::string> args{
-      "ffmpeg", "-nostdin", "-hide_banner",         "-loglevel", "error", "-f", "concat", "-safe",
-      "0",      "-i",       ffmpeg_file_name(list), "-map",      "0:v",   "-c", "copy"};
+      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-codec_whitelist",     "rawvideo",
+      "-f",     "concat",   "-safe",        "0",         "-i",    ffmpeg_file_name(list), "-map",
+      "0:v",    "-c",       "copy"};
   // AVI counts frames, not time: its time base is one frame.
   if (format.muxer == std::string("avi"))
     args.insert(args.end(), {"-bsf:v", "setts=ts=N:duration=1:time_base=" + std::to_string(rate.every) + "/" +
@@ -272,8 +292,8 @@ void VideoSink::join() {
 
 void VideoSink::finish() {
   if (!lanes_->finish()) fail();
-  if (plan_.lanes > 1) join();
-  remove_segments();
+  if (joined()) join();
+  remove_lane_files();
   lanes_.reset();
   struct stat st {};
   if (!file_.direct() && (stat(file_.path().c_str(), &st) != 0 || st.st_size == 0)) {

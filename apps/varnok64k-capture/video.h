@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
@@ -31,8 +32,8 @@ std::optional<Size> parse_size(const std::string& text, std::string& error);
 // Empty when the settings can be encoded, else what is wrong with them.
 std::string check_video_settings(const VideoSettings& settings);
 
-// How many ffmpeg processes encode at once, and how: a lossless video of a size that leaves
-// room in memory runs several lanes, each writing numbered segments that a last ffmpeg joins.
+// How many ffmpeg processes encode at once, and how: a lossless video runs as many lanes as the
+// cores and the memory allow, each writing a file of its own that a last ffmpeg joins.
 struct VideoPlan {
   int lanes;    // ffmpeg processes at once
   int threads;  // each one's encoder threads
@@ -55,15 +56,23 @@ class VideoSink : public FileSink {
 
  private:
   [[noreturn]] void fail();
-  std::string segment(int lane, std::uint64_t index) const;
-  // The segments into the video, in order.
+  bool joined() const;
+  std::string lane_file(int lane) const;
+  // The lanes' files into the video, in order.
   void join();
-  void remove_segments() noexcept;
+  void remove_lane_files() noexcept;
+
+  // Frames that follow each other in one lane's file.
+  struct Stretch {
+    VideoLanes::Place start;
+    std::uint64_t frames;
+  };
 
   VideoSettings settings_;
   VideoPlan plan_;
   FrameDropper dropper_;
   std::unique_ptr<VideoLanes> lanes_;
+  std::vector<Stretch> stretches_;
 };
 
 }  // namespace capture

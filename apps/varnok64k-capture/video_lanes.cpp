@@ -4,57 +4,29 @@
 #include <cstring>
 #include <new>
 
+#include "display/picture_scaler.h"
+
 namespace capture {
 
-namespace {
-
-// FFV1 codes RGB from blue, green, red and a spare byte: made here, in the lane's thread, it
-// is not converted again in the encoder's own thread, which does all else that is serial.
-std::vector<std::uint8_t> bgr0(const display::Image& image) {
-  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
-  std::vector<std::uint8_t> out(pixels * 4);
-  const std::uint8_t* s = image.rgb.data();
-  std::uint8_t* d = out.data();
-  for (std::size_t i = 0; i < pixels; ++i, s += 3, d += 4) {
-    d[0] = s[2];
-    d[1] = s[1];
-    d[2] = s[0];
-    d[3] = 0;
-  }
-  return out;
-}
-
-}  // namespace
-
-// A native frame and, once a lane has made it, its scaled picture in the encoder's order.
-struct VideoLanes::Picture {
-  explicit Picture(const display::Image& n) : native(n) {}
-  const std::vector<std::uint8_t>& scaled(int width, int height) {
-    std::call_once(once, [&] { picture = bgr0(display::scale_4_3(native, width, height)); });
-    return picture;
-  }
-  display::Image native;
-  std::once_flag once;
-  std::vector<std::uint8_t> picture;
-};
-
-VideoLanes::VideoLanes(int width, int height, int lanes, int run, std::size_t queue_bytes,
+VideoLanes::VideoLanes(int width, int height, int lanes, int run, std::size_t queue_bytes, Repeats repeats,
                        std::function<std::vector<std::string>(int)> lane_arguments)
     : width_(width),
       height_(height),
       run_(run),
       queue_bytes_(queue_bytes),
+      repeats_(repeats),
       lane_arguments_(std::move(lane_arguments)),
       lanes_(static_cast<std::size_t>(lanes)) {
-  start(0);
+  // Started at once, so that a missing ffmpeg is told before the show is played.
+  start(lanes_[0], 0);
 }
 
 VideoLanes::~VideoLanes() { stop(); }
 
-void VideoLanes::start(int lane) {
-  Lane& l = lanes_[static_cast<std::size_t>(lane)];
-  l.ffmpeg = std::make_unique<PipedProcess>(lane_arguments_(lane));
-  l.thread = std::thread(&VideoLanes::work, this, std::ref(l));
+void VideoLanes::start(Lane& lane, int number) {
+  lane.ffmpeg = std::make_unique<PipedProcess>(lane_arguments_(number));
+  lane.started = true;
+  lane.thread = std::thread(&VideoLanes::work, this, std::ref(lane));
 }
 
 void VideoLanes::stop() noexcept {
@@ -72,26 +44,35 @@ void VideoLanes::stop() noexcept {
     if (l.ffmpeg) l.ffmpeg->finish();
 }
 
-bool VideoLanes::push(const display::Image& native) {
+// The lane with the fewest frames waiting; a lane not yet started has none.
+int VideoLanes::lane_for_next_run() const {
+  int best = 0;
+  for (std::size_t i = 1; i < lanes_.size(); ++i)
+    if (lanes_[i].queue.size() < lanes_[static_cast<std::size_t>(best)].queue.size()) best = static_cast<int>(i);
+  return best;
+}
+
+std::optional<VideoLanes::Place> VideoLanes::push(const display::Image& native) {
   std::unique_lock lock(mutex_);
+  const bool same = last_ && native.width == last_->width && native.height == last_->height && native.rgb == last_->rgb;
+  if (same && repeats_ == Repeats::kShared) {
+    if (failed_) return std::nullopt;
+    return last_place_;
+  }
   // The bound holds unless every queue is empty: one frame always gets through.
   changed_.wait(lock, [&] { return failed_ || queued_ == 0 || queued_ + native.rgb.size() <= queue_bytes_; });
-  if (failed_) return false;
-  // Scenes hold still for many frames; scale only what changed.
-  if (!last_ || native.width != last_->native.width || native.height != last_->native.height ||
-      native.rgb != last_->native.rgb)
-    last_ = std::make_shared<Picture>(native);
-  const std::uint64_t run = pushed_ / static_cast<std::uint64_t>(run_);
-  const int lane = static_cast<int>(run % lanes_.size());
-  Lane& l = lanes_[static_cast<std::size_t>(lane)];
-  if (pushed_ % static_cast<std::uint64_t>(run_) == 0) ++l.runs;
-  if (!l.ffmpeg) start(lane);
+  if (failed_) return std::nullopt;
+  if (!same) last_ = std::make_shared<const display::Image>(native);
+  if (queued_frames_ % static_cast<std::uint64_t>(run_) == 0) current_lane_ = lane_for_next_run();
+  Lane& l = lanes_[static_cast<std::size_t>(current_lane_)];
+  if (!l.started) start(l, current_lane_);
   l.queue.push_back(last_);
   queued_ += native.rgb.size();
-  ++pushed_;
+  ++queued_frames_;
+  last_place_ = {current_lane_, l.taken++};
   lock.unlock();
   changed_.notify_all();
-  return true;
+  return last_place_;
 }
 
 bool VideoLanes::finish() {
@@ -123,23 +104,31 @@ bool VideoLanes::finish() {
   return !failed_ && error_.empty();
 }
 
-std::uint64_t VideoLanes::runs(int lane) const { return lanes_[static_cast<std::size_t>(lane)].runs; }
+bool VideoLanes::started(int lane) const { return lanes_[static_cast<std::size_t>(lane)].started; }
 
 void VideoLanes::work(Lane& lane) {
-  std::shared_ptr<Picture> picture;
+  // Made here, in the lane's thread, the encoder's pixels need no conversion in the encoder's
+  // own thread, which does all else that is serial; a frame equal to the last one is sent again.
+  display::PictureScaler scaler;
+  std::vector<std::uint8_t> pixels;
+  std::shared_ptr<const display::Image> picture, made;
   while (true) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stopping_ || closed_ || !lane.queue.empty(); });
     if (stopping_ || lane.queue.empty()) return;
     picture = std::move(lane.queue.front());
     lane.queue.pop_front();
-    queued_ -= picture->native.rgb.size();
+    queued_ -= picture->rgb.size();
     lock.unlock();
     changed_.notify_all();
     std::string failure;
     try {
-      const std::vector<std::uint8_t>& p = picture->scaled(width_, height_);
-      if (!lane.ffmpeg->write(p.data(), p.size())) failure = std::strerror(errno);
+      if (picture != made) {
+        pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
+        scaler.scale(*picture, width_, height_, pixels.data(), width_ * 4);
+        made = picture;
+      }
+      if (!lane.ffmpeg->write(pixels.data(), pixels.size())) failure = std::strerror(errno);
     } catch (const std::bad_alloc&) {
       failure = "out of memory";
     }

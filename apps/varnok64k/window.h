@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "apps/varnok64k/osd.h"
-#include "apps/varnok64k/picture_scaler.h"
 #include "display/display.h"
+#include "display/picture_scaler.h"
 
 namespace player {
 
@@ -53,7 +53,7 @@ class Window {
   SDL_Texture* scaled_ = nullptr;  // software renderer: the picture at the window's size
   int scaled_w_ = 0, scaled_h_ = 0;
   bool software_ = false;
-  PictureScaler scaler_;
+  display::PictureScaler scaler_;
   unsigned osd_serial_ = 0;
   int native_w_ = 0, native_h_ = 0, sharp_w_ = 0, sharp_h_ = 0;
   bool native_mode_ = false;  // fullscreen takes a mode of the VGA's rate

@@ -1,13 +1,13 @@
-#include "apps/varnok64k/picture_scaler.h"
+#include "display/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace player {
+namespace display {
 
 namespace {
 
-// The taps of display::scale_4_3 from `from` sharp pixels (native ones repeated `factor`
+// The taps of scale_4_3 from `from` sharp pixels (native ones repeated `factor`
 // times) to `to`, given as native positions.
 template <typename Tap>
 std::vector<Tap> taps(int to, int native, int factor) {
@@ -25,20 +25,20 @@ std::vector<Tap> taps(int to, int native, int factor) {
 
 }  // namespace
 
-void PictureScaler::fit(const display::Image& native, int width, int height) {
+void PictureScaler::fit(const Image& native, int width, int height) {
   if (native.width == native_w_ && native.height == native_h_ && width == width_ && height == height_) return;
   native_w_ = native.width;
   native_h_ = native.height;
   width_ = width;
   height_ = height;
-  columns_ = taps<Tap>(width, native.width, display::sharp_factor(native.width, width));
-  rows_ = taps<Tap>(height, native.height, display::sharp_factor(native.height, height));
+  columns_ = taps<Tap>(width, native.width, sharp_factor(native.width, width));
+  rows_ = taps<Tap>(height, native.height, sharp_factor(native.height, height));
   for (auto& s : stepped_) s.resize(static_cast<std::size_t>(width) * 3);
-  whole_columns_ = width == native.width * display::sharp_factor(native.width, width) &&
+  whole_columns_ = width == native.width * sharp_factor(native.width, width) &&
                    std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
 }
 
-const std::uint32_t* PictureScaler::horizontal(const display::Image& native, int row, int slot) {
+const std::uint32_t* PictureScaler::horizontal(const Image& native, int row, int slot) {
   std::uint32_t* out = stepped_[slot].data();
   if (stepped_row_[slot] == row) return out;
   stepped_row_[slot] = row;
@@ -54,7 +54,7 @@ const std::uint32_t* PictureScaler::horizontal(const display::Image& native, int
 // Columns that are whole multiples of the native ones (graphics at 4 x 320 across, say): every
 // step is a native pixel times 65536, so a row is made at the native width in 32 bits and
 // each of its pixels written `factor` times.
-void PictureScaler::scale_whole_columns(const display::Image& native, std::uint8_t* out, int pitch) {
+void PictureScaler::scale_whole_columns(const Image& native, std::uint8_t* out, int pitch) {
   const int factor = width_ / native_w_;
   line_.resize(static_cast<std::size_t>(native_w_));
   std::uint32_t* line = line_.data();
@@ -87,7 +87,7 @@ void PictureScaler::scale_whole_columns(const display::Image& native, std::uint8
   }
 }
 
-void PictureScaler::scale(const display::Image& native, int width, int height, std::uint8_t* out, int pitch) {
+void PictureScaler::scale(const Image& native, int width, int height, std::uint8_t* out, int pitch) {
   if (native.width <= 0 || width <= 0 || height <= 0) return;
   fit(native, width, height);
   if (whole_columns_) return scale_whole_columns(native, out, pitch);
@@ -123,4 +123,4 @@ void PictureScaler::scale(const display::Image& native, int width, int height, s
   }
 }
 
-}  // namespace player
+}  // namespace display

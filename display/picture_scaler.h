@@ -1,4 +1,4 @@
-// The picture at 4:3 straight into a window's pixels, the same bytes as display::scale_4_3
+// The picture at 4:3 straight into 32-bit pixels (a window's, an encoder's), the same bytes as scale_4_3
 // makes, at a fraction of its cost: nearest-neighbour and smooth steps folded into one pass,
 // each source row's horizontal step made once, and rows that come out alike copied.
 #pragma once
@@ -8,22 +8,22 @@
 
 #include "display/display.h"
 
-namespace player {
+namespace display {
 
 class PictureScaler {
  public:
   // Writes width x height pixels as 32-bit 0x00RRGGBB, rows `pitch` bytes apart.
-  void scale(const display::Image& native, int width, int height, std::uint8_t* out, int pitch);
+  void scale(const Image& native, int width, int height, std::uint8_t* out, int pitch);
 
  private:
   struct Tap {
     int near, far;         // native positions
     std::uint32_t weight;  // of far, 0 to 65535
   };
-  void fit(const display::Image& native, int width, int height);
-  void scale_whole_columns(const display::Image& native, std::uint8_t* out, int pitch);
+  void fit(const Image& native, int width, int height);
+  void scale_whole_columns(const Image& native, std::uint8_t* out, int pitch);
   // Native row `row` stepped horizontally: each channel times 65536, in 24 bits.
-  const std::uint32_t* horizontal(const display::Image& native, int row, int slot);
+  const std::uint32_t* horizontal(const Image& native, int row, int slot);
 
   int native_w_ = 0, native_h_ = 0, width_ = 0, height_ = 0;
   std::vector<Tap> columns_, rows_;
@@ -33,4 +33,4 @@ class PictureScaler {
   int stepped_row_[2] = {-1, -1};
 };
 
-}  // namespace player
+}  // namespace display

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/picture_scaler.h"
 #include "pc/console.h"
 #include "pc/vga.h"
 #include "tests/support/recording_host.h"
@@ -41,22 +42,41 @@ void BM_RenderText(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderText);
 
-// The video's scaling of one frame: a graphics picture and a text screen to 1440x1080 and 2880x2160.
-void BM_Scale4_3(benchmark::State& state) {
+// One frame scaled to 4:3: a graphics picture and a text screen to 1440x1080 and 2880x2160, by
+// the reference scaling (PNGs) and by the fast one (the video's lanes and the window).
+display::Image test_picture(const benchmark::State& state) {
   display::Image native;
   native.width = static_cast<int>(state.range(0));
   native.height = static_cast<int>(state.range(1));
   native.rgb.resize(static_cast<std::size_t>(native.width) * native.height * 3);
   for (std::size_t i = 0; i < native.rgb.size(); ++i) native.rgb[i] = static_cast<std::uint8_t>(i * 37 / 7);
+  return native;
+}
+
+void BM_Scale4_3(benchmark::State& state) {
+  const display::Image native = test_picture(state);
   for (auto _ : state) {
     display::Image out = display::scale_4_3(native, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
     benchmark::DoNotOptimize(out.rgb.data());
   }
 }
-BENCHMARK(BM_Scale4_3)
-    ->Args({320, 200, 1440, 1080})
-    ->Args({720, 400, 1440, 1080})
-    ->Args({320, 200, 2880, 2160})
-    ->Unit(benchmark::kMillisecond);
+
+void BM_PictureScaler(benchmark::State& state) {
+  const display::Image native = test_picture(state);
+  const int width = static_cast<int>(state.range(2)), height = static_cast<int>(state.range(3));
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+  display::PictureScaler scaler;
+  for (auto _ : state) {
+    scaler.scale(native, width, height, out.data(), width * 4);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+void scale_sizes(benchmark::internal::Benchmark* b) {
+  b->Args({320, 200, 1440, 1080})->Args({720, 400, 1440, 1080})->Args({320, 200, 2880, 2160});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Scale4_3)->Apply(scale_sizes);
+BENCHMARK(BM_PictureScaler)->Apply(scale_sizes);
 
 }  // namespace

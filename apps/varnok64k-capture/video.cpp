@@ -26,7 +26,7 @@ constexpr double kEncoderBytes = 5.0 * (1 << 30);
 constexpr double kEncoderFrames = 64;
 // Frames waiting for the lanes, at the display's own size.
 constexpr std::size_t kQueueBytes = std::size_t{256} << 20;
-// Consecutive frames a lane takes in turn: long enough that a segment's overhead is small.
+// Pictures a lane takes at a time: long stretches join cheaply, short runs keep the lanes even.
 constexpr int kRun = 32;
 
 struct Format {

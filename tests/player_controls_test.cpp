@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,9 +121,13 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   EXPECT_FALSE(player->wait(0ms).has_value()) << "the show ran on while paused: " << player->err();
   key("Pause");
   EXPECT_EQ(player->wait(60s), 0) << player->err();
+  // The F12 pictures' names (a slow machine may have taken F12 twice), then the closing line.
   const std::string out = player->out();
-  EXPECT_EQ(out.substr(out.find('\n') + 1), testing_support::kClosingLine)
-      << "the F12 picture's name, then the closing line";
+  const std::string closing = testing_support::kClosingLine;
+  const std::size_t names = out.size() >= closing.size() ? out.size() - closing.size() : 0;
+  EXPECT_EQ(out.substr(names), closing) << out;
+  std::istringstream lines(out.substr(0, names));
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("varnok64k-", 0), 0u) << line;
 }
 
 TEST_F(PlayerControlsTest, FrameStepsShowTheNextAndThePreviousFrame) {

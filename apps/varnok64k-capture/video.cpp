@@ -154,20 +154,22 @@ VideoSink::VideoSink(const VideoSettings& settings)
     : FileSink(settings.path),
       settings_(settings),
       plan_(video_plan(settings, static_cast<int>(std::thread::hardware_concurrency()))),
-      dropper_(settings.fps) {
+      dropper_(settings.fps),
+      joined_(format_of(settings.path)->lossless) {
   file_.close();  // ffmpeg writes it
-  const Format& format = *format_of(settings_.path);
-  auto lane_arguments = [this, &format](int lane) {
-    std::vector<std::string> args = ffmpeg_arguments(settings_, format, plan_);
+  // Lanes start later, as they are needed.
+  const Format* format = format_of(settings_.path);
+  auto lane_arguments = [this, format](int lane) {
+    std::vector<std::string> args = ffmpeg_arguments(settings_, *format, plan_);
     // AVI counts in frames: a lane's frame n is at n frames exactly, which the join's in and
     // out points rely on.
-    const std::string& out = joined() ? lane_file(lane) : file_.path();
-    args.insert(args.end(), {"-f", joined() ? "avi" : format.muxer, "-y", ffmpeg_file_name(out)});
+    const std::string& out = joined_ ? lane_file(lane) : file_.path();
+    args.insert(args.end(), {"-f", joined_ ? "avi" : format->muxer, "-y", ffmpeg_file_name(out)});
     return args;
   };
   try {
     lanes_ = std::make_unique<VideoLanes>(settings_.width, settings_.height, plan_.lanes, kRun, kQueueBytes,
-                                          joined() ? VideoLanes::Repeats::kShared : VideoLanes::Repeats::kEncoded,
+                                          joined_ ? VideoLanes::Repeats::kShared : VideoLanes::Repeats::kEncoded,
                                           lane_arguments);
   } catch (const std::runtime_error& e) {
     throw OutputError(settings_.path + ": " + e.what() + " (the ffmpeg program makes videos; install Debian's ffmpeg)");
@@ -176,14 +178,12 @@ VideoSink::VideoSink(const VideoSettings& settings)
 
 VideoSink::~VideoSink() { abort(); }
 
-bool VideoSink::joined() const { return format_of(settings_.path)->lossless; }
-
 std::string VideoSink::lane_file(int lane) const {
   return std::filesystem::absolute(file_.path() + ".lane" + std::to_string(lane) + ".avi").lexically_normal().string();
 }
 
 void VideoSink::remove_lane_files() noexcept {
-  if (!joined() || !lanes_) return;
+  if (!joined_ || !lanes_) return;
   for (int l = 0; l < plan_.lanes; ++l)
     if (lanes_->started(l)) std::remove(lane_file(l).c_str());
   std::remove((file_.path() + ".join").c_str());
@@ -216,7 +216,7 @@ void VideoSink::frame(CapturedFrame& frame) {
     throw OutputError(settings_.path + ": " + e.what());
   }
   if (!place) fail();
-  if (!joined()) return;
+  if (!joined_) return;
   Stretch* last = stretches_.empty() ? nullptr : &stretches_.back();
   if (last && last->start.lane == place->lane && last->start.index + last->frames == place->index)
     ++last->frames;
@@ -292,7 +292,7 @@ void VideoSink::join() {
 
 void VideoSink::finish() {
   if (!lanes_->finish()) fail();
-  if (joined()) join();
+  if (joined_) join();
   remove_lane_files();
   lanes_.reset();
   struct stat st {};

@@ -56,7 +56,6 @@ class VideoSink : public FileSink {
 
  private:
   [[noreturn]] void fail();
-  bool joined() const;
   std::string lane_file(int lane) const;
   // The lanes' files into the video, in order.
   void join();
@@ -71,6 +70,7 @@ class VideoSink : public FileSink {
   VideoSettings settings_;
   VideoPlan plan_;
   FrameDropper dropper_;
+  bool joined_;  // lossless: lanes write files of their own, joined at the end
   std::unique_ptr<VideoLanes> lanes_;
   std::vector<Stretch> stretches_;
 };

@@ -15,6 +15,9 @@ struct Image {
   std::vector<std::uint8_t> rgb;  // width * height * 3, row-major
 };
 
+// The text cursor is on for this many frames, then off for as many.
+constexpr int kCursorBlinkFrames = 8;
+
 // Mode 0x13: 320 x 200. Mode 3: 720 x 400, 80 x 25 cells of 9 x 16 with the blinking cursor.
 void render(const pc::FrameView& frame, Image& out);
 Image render(const pc::FrameView& frame);

@@ -13,7 +13,6 @@ constexpr int kTextHeight = pc::kTextRows * kCellHeight;  // 400
 // The cursor is an underline on these scan lines of its cell.
 constexpr int kCursorTop = 13;
 constexpr int kCursorBottom = 14;
-constexpr int kCursorBlinkFrames = 8;
 
 // The sixteen text attributes are shown through these DAC entries.
 constexpr int kAttributeEntry[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};

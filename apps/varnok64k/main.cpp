@@ -64,9 +64,10 @@ bool modifier(SDL_Keycode key) {
 
 // "m:ss.s" of the moment a frame is shown.
 std::string clock_text(std::uint64_t frame) {
-  const double s = static_cast<double>(pc::retrace_time(frame)) / pc::kTicksPerSecond;
+  // Rounded to tenths before the minutes are split off, so 119.97 s is 2:00.0, not 1:60.0.
+  const long long tenths = std::llround(static_cast<double>(pc::retrace_time(frame)) * 10 / pc::kTicksPerSecond);
   char text[32];
-  std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(s / 60), s - 60 * static_cast<int>(s / 60));
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
   return text;
 }
 
@@ -147,7 +148,12 @@ class Player {
       if (f->number == number) held_ = f;
     shown_ = number;
     scene_ = held_->scene;
-    if (moved) paused_since_ = Clock::now();
+    if (moved) {
+      paused_since_ = Clock::now();
+      // The blinking picture was drawn from the frame held before.
+      blinking_ = {};
+      blink_phase_ = ~std::uint64_t{0};
+    }
     if (announce_ || (moved && host_.paused())) {
       announce_ = false;
       say((host_.paused() ? "paused - frame " : "frame ") + std::to_string(shown_) + ", " + scene_ + ", " +
@@ -171,7 +177,8 @@ class Player {
   static bool same_picture(const player::Frame& a, const player::Frame& b) {
     if (a.mode != b.mode || a.dac != b.dac || a.bytes != b.bytes) return false;
     return a.mode == pc::kModeGraphics ||
-           (a.cursor_col == b.cursor_col && a.cursor_row == b.cursor_row && a.number / 8 == b.number / 8);
+           (a.cursor_col == b.cursor_col && a.cursor_row == b.cursor_row &&
+            a.number / display::kCursorBlinkFrames == b.number / display::kCursorBlinkFrames);
   }
 
   // A paused text screen keeps its cursor blinking: the frame held, drawn as if time went on.
@@ -180,9 +187,8 @@ class Player {
     const double seconds = std::chrono::duration<double>(Clock::now() - paused_since_).count();
     pc::FrameView view = held_->view();
     view.number += static_cast<std::uint64_t>(seconds * pc::kTicksPerSecond / pc::kTicksPerRetrace);
-    // The cursor changes every eighth frame.
-    if (view.number / 8 == blink_phase_) return;
-    blink_phase_ = view.number / 8;
+    if (view.number / display::kCursorBlinkFrames == blink_phase_) return;
+    blink_phase_ = view.number / display::kCursorBlinkFrames;
     blinking_ = display::render(view);
     dirty_ = true;
   }

@@ -14,9 +14,7 @@ using testing_support::run_capture;
 TEST(Driver, ShowEndsWithTheClosingLineAloneOnAClearedScreen) {
   const auto& show = testing_support::full_show();
   EXPECT_EQ(show.status, 0);
-  const auto result = run_capture({"--console"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, testing_support::kClosingLine);
+  EXPECT_EQ(show.out, testing_support::kClosingLine);
 }
 
 TEST(Driver, ClosingLineLeavesTheCursorAfterTheLastCharacter) {

@@ -11,7 +11,7 @@ namespace capture {
 CaptureHost::CaptureHost(const Settings& settings)
     : settings_(settings),
       last_frame_(last_frame(settings)),
-      counts_every_frame_(counts_every_frame(settings)),
+      counts_every_frame_(!limited_to_selection(settings)),
       sinks_(open_outputs(settings)),
       progress_(frames_to_count(settings), writes_standard_output(settings)) {}
 

@@ -33,6 +33,16 @@ int fail(int status, const std::string& message) {
 
 void warn(const std::string& message) { std::fprintf(stderr, "varnok64k-capture: warning: %s\n", message.c_str()); }
 
+// Refuses a selection the run cannot write (status 2) and warns of frames past the show's end,
+// when its length is known; 0 when the run may go on.
+int refuse_selection(const capture::Settings& settings, std::optional<std::uint64_t> frames) {
+  if (const std::string error = capture::check_selection(settings, frames); !error.empty())
+    return fail(kBadOption, error);
+  if (frames)
+    if (const std::string warning = capture::selection_past_the_end(settings, *frames); !warning.empty()) warn(warning);
+  return 0;
+}
+
 // Why an option would write or shape nothing in this run; empty when each does something.
 std::string pointless_option(const CLI::App& app, const capture::Settings& s, bool list_scenes) {
   const auto given = [&](const char* option) { return app.count(option) > 0; };
@@ -79,12 +89,8 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
     }
     const auto last = capture::last_frame(settings);
     // A show that ended by itself tells its length, when no scene map told it beforehand.
-    if (!settings.show_frames && (!last || host.frames() <= *last)) {
-      if (const std::string error = capture::check_selection(settings, host.frames()); !error.empty())
-        return fail(kBadOption, error);
-      if (const std::string warning = capture::selection_past_the_end(settings, host.frames()); !warning.empty())
-        warn(warning);
-    }
+    if (!settings.show_frames && (!last || host.frames() <= *last))
+      if (const int refused = refuse_selection(settings, host.frames())) return refused;
     host.finish();
     shown = result;
     return status;
@@ -228,19 +234,15 @@ int main(int argc, char** argv) {
       std::fwrite(table.data(), 1, table.size(), stdout);
       return std::fflush(stdout) == 0 ? 0 : fail(kOutputFailed, "standard output: write failed");
     }
-    settings.show_frames = map.frames;
+    // A show that fails ends early: its length is then told by the run itself.
+    if (map.status == 0) settings.show_frames = map.frames;
     if (!scenes.empty()) {
       if (!frames) settings.frames = capture::FrameSelection::none();
       if (const std::string error = capture::select_scenes(scenes, map, settings.frames); !error.empty())
         return fail(kBadOption, "--scene: " + error);
     }
   }
-  if (const std::string error = capture::check_selection(settings, settings.show_frames); !error.empty())
-    return fail(kBadOption, error);
-  if (settings.show_frames) {
-    if (const std::string warning = capture::selection_past_the_end(settings, *settings.show_frames); !warning.empty())
-      warn(warning);
-  }
+  if (const int refused = refuse_selection(settings, settings.show_frames)) return refused;
 
   capture::catch_stop_signals();
   std::optional<pc::RunResult> shown;

@@ -17,13 +17,11 @@ std::optional<std::uint64_t> last_frame(const Settings& settings) {
   return last;
 }
 
-bool counts_every_frame(const Settings& settings) { return !limited_to_selection(settings); }
-
 std::optional<std::uint64_t> frames_to_count(const Settings& settings) {
   std::optional<std::uint64_t> frames = settings.show_frames;
   if (const auto last = last_frame(settings)) frames = std::min(frames.value_or(*last + 1), *last + 1);
   if (!frames) return std::nullopt;
-  return counts_every_frame(settings) ? *frames : settings.frames.count(*frames);
+  return !limited_to_selection(settings) ? *frames : settings.frames.count(*frames);
 }
 
 std::string check_selection(const Settings& settings, std::optional<std::uint64_t> frames) {

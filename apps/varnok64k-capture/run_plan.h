@@ -12,16 +12,13 @@ namespace capture {
 // An output goes to standard output.
 bool writes_standard_output(const Settings& settings);
 
-// Every output takes only the selected frames: nothing needs the frames after the last one.
+// Every output takes only the selected frames: nothing needs the frames after the last one,
+// and the progress line counts only the selected ones.
 bool limited_to_selection(const Settings& settings);
 
 // The last frame the run goes to: --until-frame, or the last selected frame when nothing
 // needs more; nullopt for the show's end.
 std::optional<std::uint64_t> last_frame(const Settings& settings);
-
-// Whether the progress line counts every frame (an output takes them all), or only the
-// selected ones.
-bool counts_every_frame(const Settings& settings);
 
 // The frames the progress line counts to, when known beforehand.
 std::optional<std::uint64_t> frames_to_count(const Settings& settings);

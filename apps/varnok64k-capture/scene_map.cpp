@@ -33,7 +33,7 @@ class SceneMapper : public pc::Host {
 
 SceneMap map_scenes(const pc::RunOptions& options, std::optional<std::uint64_t> key_at_frame) {
   SceneMapper mapper(key_at_frame);
-  pc::run(mapper, scene64k::main, options);
+  mapper.map.status = pc::run(mapper, scene64k::main, options).status;
   return mapper.map;
 }
 

@@ -20,6 +20,7 @@ struct SceneSpan {
 struct SceneMap {
   std::vector<SceneSpan> spans;  // in show order; a scene may appear more than once ("main")
   std::uint64_t frames = 0;      // the run's length
+  int status = 0;                // the show's exit status
 };
 
 // Plays the show once with nothing written, a fraction of a second, so that the map stays

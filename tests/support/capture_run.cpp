@@ -203,6 +203,6 @@ const CaptureResult& cached_capture(const std::vector<std::string>& args, const 
   return it->second;
 }
 
-const CaptureResult& full_show() { return cached_capture({}); }
+const CaptureResult& full_show() { return cached_capture({"--console"}); }
 
 }  // namespace testing_support

@@ -90,7 +90,7 @@ CaptureResult run_program(const std::string& path, const std::vector<std::string
 // different args and frames: the one way a suite keeps a run for all its tests.
 const CaptureResult& cached_capture(const std::vector<std::string>& args, const std::string& frames = "");
 
-// The whole show without a key.
+// The whole show without a key, with the console's last screen on standard output.
 const CaptureResult& full_show();
 
 }  // namespace testing_support

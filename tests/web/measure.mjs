@@ -7,7 +7,9 @@ import { pathToFileURL } from "node:url";
 import { Chromium } from "./chromium.mjs";
 
 const [pagePath, executable = "chromium"] = process.argv.slice(2);
-const EMULATED_MS = (9431 * 359200) / 25175;  // the last retrace of the show, frame 9430
+// The last retrace of the show: the golden holds a line per frame.
+const FRAMES = readFileSync(new URL("../golden/full_show.txt", import.meta.url), "utf8").trimEnd().split("\n").length;
+const EMULATED_MS = (FRAMES * 359200) / 25175;
 const TICKS_PER_SECOND = 100;  // /proc's clock ticks on Linux
 
 // CPU seconds of a process and all its descendants.

@@ -86,7 +86,7 @@ void RotoZoomPlano(const unsigned char* Source, unsigned char* Where, float ang,
 
 void RotoZoom(const unsigned char* Source, unsigned char* Where, float ang, float zoom, float distorsion) {
 #if defined(ROTOZOOM_AVX2)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
   if (avx2 && 320.0 - static_cast<double>(distorsion) == 320.0) {
     RotoZoomRectoAvx2(Source, Where, Pasos(ang, zoom));
     return;

@@ -4,9 +4,19 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 namespace {
+
+// Sixteen pixels side by side in 16-bit lanes: their ring positions, and the fraction bits of their
+// source points with the sign bit flipped, so that one signed compare tells a carry out of them.
+struct Tramo {
+  __m256i pos, fx, fy;
+};
+
+// What one step of sixteen pixels adds: the fraction bits (plain and sign-flipped, to compare
+// with) and the whole pixels as a ring position.
+struct Paso16 {
+  __m256i fx, fy, fx_comparable, fy_comparable, pos;
+};
 
 // The ring positions (sy * 320 + sx) mod 65536 of the pixels whose 16.16 points are x and y:
 // the integer parts are the high halves, so one multiply-add of 16-bit pairs forms them.
@@ -15,54 +25,82 @@ __attribute__((target("avx2"))) inline __m256i Posiciones(__m256i x, __m256i y) 
   return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(x, 16), y, 0xAA), fila);
 }
 
+// The first sixteen pixels of a row, from the row's start point, even and odd pixels apart so that
+// their halves interleave in order.
+__attribute__((target("avx2"))) Tramo Comienzo(const PasosRoto& p, std::uint32_t x1, std::uint32_t y1) {
+  const __m256i pares = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+  const __m256i xp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x1)),
+                                      _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.cs))));
+  const __m256i yp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y1)),
+                                      _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.s))));
+  const __m256i xi = _mm256_add_epi32(xp, _mm256_set1_epi32(static_cast<int>(p.cs)));
+  const __m256i yi = _mm256_add_epi32(yp, _mm256_set1_epi32(static_cast<int>(p.s)));
+  const __m256i signo = _mm256_set1_epi16(-32768);
+  return {_mm256_blend_epi16(Posiciones(xp, yp), _mm256_slli_epi32(Posiciones(xi, yi), 16), 0xAA),
+          _mm256_xor_si256(_mm256_blend_epi16(xp, _mm256_slli_epi32(xi, 16), 0xAA), signo),
+          _mm256_xor_si256(_mm256_blend_epi16(yp, _mm256_slli_epi32(yi, 16), 0xAA), signo)};
+}
+
+__attribute__((target("avx2"))) Paso16 PasoDe16(const PasosRoto& p) {
+  // Sixteen steps wrap in 32 bits as sixteen single steps do.
+  const std::uint32_t x = p.cs * 16, y = p.s * 16;
+  const __m256i signo = _mm256_set1_epi16(-32768);
+  const __m256i fx = _mm256_set1_epi16(static_cast<short>(x & 0xFFFF));
+  const __m256i fy = _mm256_set1_epi16(static_cast<short>(y & 0xFFFF));
+  return {fx, fy, _mm256_xor_si256(fx, signo), _mm256_xor_si256(fy, signo),
+          _mm256_set1_epi16(static_cast<short>((x >> 16) + 320 * (y >> 16)))};
+}
+
+// The next sixteen pixels: a carry out of the fraction bits adds one more column or row.
+__attribute__((target("avx2"))) inline void Avanza(Tramo& t, const Paso16& paso) {
+  t.fx = _mm256_add_epi16(t.fx, paso.fx);
+  t.fy = _mm256_add_epi16(t.fy, paso.fy);
+  const __m256i columna = _mm256_cmpgt_epi16(paso.fx_comparable, t.fx);
+  const __m256i fila = _mm256_and_si256(_mm256_cmpgt_epi16(paso.fy_comparable, t.fy), _mm256_set1_epi16(320));
+  t.pos = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(t.pos, paso.pos), fila), columna);
+}
+
+// Position k of the four packed in q.
+__attribute__((target("bmi"))) inline std::uint64_t Campo(std::uint64_t q, int k) {
+  if (k == 0) return static_cast<std::uint16_t>(q);
+  if (k == 3) return q >> 48;
+  return _bextr_u64(q, 16 * k, 16);
+}
+
 }  // namespace
 
-// A row in two passes. First its positions in vectors, even and odd pixels apart so that their
-// low halves interleave into sixteen 16-bit positions in order; positions past the picture are
-// read at its last byte and then masked to black. Then the bytes, one load each: scalar loads
-// outrun a vector gather here.
-__attribute__((target("avx2"))) void RotoZoomRectoAvx2(const unsigned char* Source, unsigned char* Where, PasosRoto p) {
-  const __m256i pares = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
-  const __m256i dx = _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.cs)));
-  const __m256i dy = _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.s)));
-  const __m256i cs = _mm256_set1_epi32(static_cast<int>(p.cs)), s = _mm256_set1_epi32(static_cast<int>(p.s));
-  const __m256i paso_x = _mm256_set1_epi32(static_cast<int>(p.cs * 16));
-  const __m256i paso_y = _mm256_set1_epi32(static_cast<int>(p.s * 16));
+// Sixteen pixels at a time: their positions step in vector lanes and go to the byte loads straight
+// from the register. Positions past the picture are read at its last byte and then masked to black.
+// Scalar loads outrun a vector gather here.
+__attribute__((target("avx2,bmi"))) void RotoZoomRectoAvx2(const unsigned char* Source, unsigned char* Where,
+                                                           PasosRoto p) {
+  const Paso16 paso = PasoDe16(p);
   const __m256i ultima = _mm256_set1_epi16(static_cast<short>(63999));
-  alignas(32) std::uint16_t posiciones[320];
-  alignas(32) unsigned char dentro[320];
   std::uint32_t x1 = p.x1, y1 = p.y1;
   for (int yc = 0; yc < 200; ++yc) {
-    __m256i xp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x1)), dx);
-    __m256i yp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y1)), dy);
-    __m256i xi = _mm256_add_epi32(xp, cs), yi = _mm256_add_epi32(yp, s);
-    for (int xc = 0; xc < 320; xc += 32) {
-      __m256i en[2];
-      for (int k = 0; k < 2; ++k) {
-        const __m256i q = _mm256_blend_epi16(Posiciones(xp, yp), _mm256_slli_epi32(Posiciones(xi, yi), 16), 0xAA);
-        const __m256i leida = _mm256_min_epu16(q, ultima);
-        en[k] = _mm256_cmpeq_epi16(leida, q);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(posiciones + xc + 16 * k), leida);
-        xp = _mm256_add_epi32(xp, paso_x);
-        yp = _mm256_add_epi32(yp, paso_y);
-        xi = _mm256_add_epi32(xi, paso_x);
-        yi = _mm256_add_epi32(yi, paso_y);
-      }
-      const __m256i mascara = _mm256_permute4x64_epi64(_mm256_packs_epi16(en[0], en[1]), 0xD8);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(dentro + xc), mascara);
-    }
+    Tramo t = Comienzo(p, x1, y1);
     unsigned char* fila = Where + yc * 320;
     for (int xc = 0; xc < 320; xc += 16) {
-      std::uint64_t q[4];
-      std::memcpy(q, posiciones + xc, sizeof q);
-      __m128i v = _mm_setzero_si128();
-#define ROTO_BYTE(k) v = _mm_insert_epi8(v, Source[(q[(k) / 4] >> (16 * ((k) % 4))) & 0xFFFF], k)
-      ROTO_BYTE(0), ROTO_BYTE(1), ROTO_BYTE(2), ROTO_BYTE(3), ROTO_BYTE(4), ROTO_BYTE(5), ROTO_BYTE(6), ROTO_BYTE(7);
-      ROTO_BYTE(8), ROTO_BYTE(9), ROTO_BYTE(10), ROTO_BYTE(11), ROTO_BYTE(12), ROTO_BYTE(13), ROTO_BYTE(14),
-          ROTO_BYTE(15);
+      const __m256i leida = _mm256_min_epu16(t.pos, ultima);
+      const __m256i dentro = _mm256_cmpeq_epi16(leida, t.pos);
+      const std::uint64_t q[4] = {static_cast<std::uint64_t>(_mm256_extract_epi64(leida, 0)),
+                                  static_cast<std::uint64_t>(_mm256_extract_epi64(leida, 1)),
+                                  static_cast<std::uint64_t>(_mm256_extract_epi64(leida, 2)),
+                                  static_cast<std::uint64_t>(_mm256_extract_epi64(leida, 3))};
+      Avanza(t, paso);
+      // Twelve bytes go into vector lanes and four are put together in a register beside them,
+      // which keeps both the vector and the integer units busy.
+      __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+#define ROTO_BYTE(v, k) v = _mm_insert_epi8(v, Source[Campo(q[(k) / 4], (k) % 4)], k)
+      ROTO_BYTE(a, 0), ROTO_BYTE(a, 1), ROTO_BYTE(a, 2), ROTO_BYTE(a, 3), ROTO_BYTE(a, 4), ROTO_BYTE(a, 5);
+      ROTO_BYTE(a, 6), ROTO_BYTE(b, 7), ROTO_BYTE(b, 8), ROTO_BYTE(b, 9), ROTO_BYTE(b, 10), ROTO_BYTE(b, 11);
 #undef ROTO_BYTE
-      v = _mm_and_si128(v, _mm_load_si128(reinterpret_cast<const __m128i*>(dentro + xc)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(fila + xc), v);
+      const std::uint32_t ultimos = Source[Campo(q[3], 0)] | Source[Campo(q[3], 1)] << 8 |
+                                    Source[Campo(q[3], 2)] << 16 |
+                                    static_cast<std::uint32_t>(Source[Campo(q[3], 3)]) << 24;
+      b = _mm_insert_epi32(b, static_cast<int>(ultimos), 3);
+      const __m128i mascara = _mm_packs_epi16(_mm256_castsi256_si128(dentro), _mm256_extracti128_si256(dentro, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(fila + xc), _mm_and_si128(_mm_or_si128(a, b), mascara));
     }
     x1 -= p.s;
     y1 += p.cs;

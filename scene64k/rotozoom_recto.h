@@ -8,7 +8,7 @@ struct PasosRoto {
   std::uint32_t s, cs, x1, y1;
 };
 
-// The picture from its steps, in plain loops, and the same in AVX2 vectors.
+// The picture from its steps, in plain loops, and the same in AVX2 vectors (with BMI1).
 void RotoZoomRecto(const unsigned char* Source, unsigned char* Where, PasosRoto p);
 #if defined(__x86_64__) && !defined(__OPTIMIZE_SIZE__)
 #define ROTOZOOM_AVX2 1

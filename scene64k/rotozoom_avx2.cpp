@@ -12,9 +12,9 @@ struct Tramo {
   __m256i pos, fx, fy;
 };
 
-// What one step of sixteen pixels adds: the fraction bits (plain and sign-flipped, to compare
-// with) and the whole pixels as a ring position.
-struct Paso16 {
+// What a step of every lane adds: the fraction bits (plain and sign-flipped, to compare with) and
+// the whole pixels as a ring position.
+struct Paso {
   __m256i fx, fy, fx_comparable, fy_comparable, pos;
 };
 
@@ -25,13 +25,13 @@ __attribute__((target("avx2"))) inline __m256i Posiciones(__m256i x, __m256i y) 
   return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(x, 16), y, 0xAA), fila);
 }
 
-// The first sixteen pixels of a row, from the row's start point, even and odd pixels apart so that
-// their halves interleave in order.
-__attribute__((target("avx2"))) Tramo Comienzo(const PasosRoto& p, std::uint32_t x1, std::uint32_t y1) {
+// The first sixteen pixels of the picture, even and odd pixels apart so that their halves
+// interleave in order.
+__attribute__((target("avx2"))) Tramo Comienzo(const PasosRoto& p) {
   const __m256i pares = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
-  const __m256i xp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x1)),
+  const __m256i xp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.x1)),
                                       _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.cs))));
-  const __m256i yp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y1)),
+  const __m256i yp = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p.y1)),
                                       _mm256_mullo_epi32(pares, _mm256_set1_epi32(static_cast<int>(p.s))));
   const __m256i xi = _mm256_add_epi32(xp, _mm256_set1_epi32(static_cast<int>(p.cs)));
   const __m256i yi = _mm256_add_epi32(yp, _mm256_set1_epi32(static_cast<int>(p.s)));
@@ -41,9 +41,8 @@ __attribute__((target("avx2"))) Tramo Comienzo(const PasosRoto& p, std::uint32_t
           _mm256_xor_si256(_mm256_blend_epi16(yp, _mm256_slli_epi32(yi, 16), 0xAA), signo)};
 }
 
-__attribute__((target("avx2"))) Paso16 PasoDe16(const PasosRoto& p) {
-  // Sixteen steps wrap in 32 bits as sixteen single steps do.
-  const std::uint32_t x = p.cs * 16, y = p.s * 16;
+// The step by x and y in 16.16, split at the fraction.
+__attribute__((target("avx2"))) Paso PasoDe(std::uint32_t x, std::uint32_t y) {
   const __m256i signo = _mm256_set1_epi16(-32768);
   const __m256i fx = _mm256_set1_epi16(static_cast<short>(x & 0xFFFF));
   const __m256i fy = _mm256_set1_epi16(static_cast<short>(y & 0xFFFF));
@@ -51,8 +50,8 @@ __attribute__((target("avx2"))) Paso16 PasoDe16(const PasosRoto& p) {
           _mm256_set1_epi16(static_cast<short>((x >> 16) + 320 * (y >> 16)))};
 }
 
-// The next sixteen pixels: a carry out of the fraction bits adds one more column or row.
-__attribute__((target("avx2"))) inline void Avanza(Tramo& t, const Paso16& paso) {
+// The lanes moved by a step: a carry out of the fraction bits adds one more column or row.
+__attribute__((target("avx2"))) inline void Avanza(Tramo& t, const Paso& paso) {
   t.fx = _mm256_add_epi16(t.fx, paso.fx);
   t.fy = _mm256_add_epi16(t.fy, paso.fy);
   const __m256i columna = _mm256_cmpgt_epi16(paso.fx_comparable, t.fx);
@@ -74,11 +73,12 @@ __attribute__((target("bmi"))) inline std::uint64_t Campo(std::uint64_t q, int k
 // Scalar loads outrun a vector gather here.
 __attribute__((target("avx2,bmi"))) void RotoZoomRectoAvx2(const unsigned char* Source, unsigned char* Where,
                                                            PasosRoto p) {
-  const Paso16 paso = PasoDe16(p);
+  // The steps wrap in 32 bits as the single steps they stand for do.
+  const Paso derecha = PasoDe(p.cs * 16, p.s * 16), abajo = PasoDe(0u - p.s, p.cs);
   const __m256i ultima = _mm256_set1_epi16(static_cast<short>(63999));
-  std::uint32_t x1 = p.x1, y1 = p.y1;
+  Tramo inicio = Comienzo(p);
   for (int yc = 0; yc < 200; ++yc) {
-    Tramo t = Comienzo(p, x1, y1);
+    Tramo t = inicio;
     unsigned char* fila = Where + yc * 320;
     for (int xc = 0; xc < 320; xc += 16) {
       const __m256i leida = _mm256_min_epu16(t.pos, ultima);
@@ -87,7 +87,7 @@ __attribute__((target("avx2,bmi"))) void RotoZoomRectoAvx2(const unsigned char* 
                                   static_cast<std::uint64_t>(_mm256_extract_epi64(leida, 1)),
                                   static_cast<std::uint64_t>(_mm256_extract_epi64(leida, 2)),
                                   static_cast<std::uint64_t>(_mm256_extract_epi64(leida, 3))};
-      Avanza(t, paso);
+      Avanza(t, derecha);
       // Twelve bytes go into vector lanes and four are put together in a register beside them,
       // which keeps both the vector and the integer units busy.
       __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
@@ -102,8 +102,7 @@ __attribute__((target("avx2,bmi"))) void RotoZoomRectoAvx2(const unsigned char* 
       const __m128i mascara = _mm_packs_epi16(_mm256_castsi256_si128(dentro), _mm256_extracti128_si256(dentro, 1));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(fila + xc), _mm_and_si128(_mm_or_si128(a, b), mascara));
     }
-    x1 -= p.s;
-    y1 += p.cs;
+    Avanza(inicio, abajo);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "pc/clock.h"
 
+#include "pc/keyboard.h"
+
 namespace pc {
 
 namespace {
@@ -18,6 +20,7 @@ void advance(Ticks start, Ticks target) {
     m.host->wait_until(k * kTicksPerRetrace);
     m.now = k * kTicksPerRetrace;
     m.host->frame(view_of(m, k));
+    if (m.key_at_frame == k - 1) press_key_at(m.now);
   }
   m.host->wait_until(target);
   m.now = target;

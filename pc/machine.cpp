@@ -18,6 +18,7 @@ void reset(Host* host) {
   m.cursor_col = m.cursor_row = 1;
   m.text_attribute = 0x07;
   m.key_at = kNever;
+  m.key_at_frame.reset();
   m.rand_state = 1;
   m.allocations = m.failing_allocation = 0;
   for (void* p : m.blocks) std::free(p);

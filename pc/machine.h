@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace pc {
@@ -81,6 +82,7 @@ struct Machine {
   std::uint8_t text_attribute = 0x07;
 
   Ticks key_at = kNever;
+  std::optional<std::uint64_t> key_at_frame;  // a key also waits from when that frame is shown
   std::uint32_t rand_state = 1;
 
   int allocations = 0;

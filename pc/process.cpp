@@ -11,6 +11,7 @@ RunResult run(Host& host, void (*show)(), const RunOptions& options) {
   reset(&host);
   fail_allocation(options.failing_allocation);
   press_key_at(options.key_at);
+  machine().key_at_frame = options.key_at_frame;
   int status = 0;
   try {
     show();

@@ -1,6 +1,9 @@
 // The show's entry and end, and the name of the scene that a frame belongs to.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "pc/machine.h"
 
 namespace pc {
@@ -9,8 +12,9 @@ namespace pc {
 [[noreturn]] void exit(int status);
 
 struct RunOptions {
-  int failing_allocation = 0;  // the k-th allocation fails; 0 none
-  Ticks key_at = kNever;       // a key arrives then
+  int failing_allocation = 0;                 // the k-th allocation fails; 0 none
+  Ticks key_at = kNever;                      // a key arrives then
+  std::optional<std::uint64_t> key_at_frame;  // or as that frame is shown
 };
 
 // What a frontend needs once the show is over.

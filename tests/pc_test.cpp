@@ -5,6 +5,7 @@
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
+#include "pc/process.h"
 #include "pc/vga.h"
 #include "tests/support/recording_host.h"
 
@@ -119,6 +120,21 @@ TEST_F(PcTest, AWaitingKeyStaysWaiting) {
   pc::delay(5);
   EXPECT_NE(pc::kbhit(), 0);
   EXPECT_NE(pc::kbhit(), 0);
+}
+
+// A key at a frame is waiting from the moment that frame is shown, and in that run only.
+TEST(PcRun, KeyAtFrameWaitsFromThatFrame) {
+  static int frames_seen;
+  void (*const show)() = [] {
+    for (frames_seen = 0; !pc::kbhit() && frames_seen < 100; ++frames_seen) pc::wait_retrace();
+  };
+  testing_support::RecordingHost host;
+  pc::RunOptions options;
+  options.key_at_frame = 5;
+  pc::run(host, show, options);
+  EXPECT_EQ(frames_seen, 6) << "frames 0 to 5";
+  pc::run(host, show);
+  EXPECT_EQ(frames_seen, 100);
 }
 
 TEST_F(PcTest, InjectedAllocationFailure) {

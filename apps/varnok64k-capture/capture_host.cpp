@@ -4,7 +4,6 @@
 #include "apps/varnok64k-capture/outputs.h"
 #include "apps/varnok64k-capture/run_plan.h"
 #include "apps/varnok64k-capture/stop_signal.h"
-#include "pc/keyboard.h"
 
 namespace capture {
 
@@ -21,7 +20,6 @@ void CaptureHost::frame(const pc::FrameView& view) {
   for (const auto& sink : sinks_) sink->frame(captured);
   frames_ = view.number + 1;
   progress_.frame(view, counts_every_frame_ || captured.selected());
-  if (settings_.key_at_frame && *settings_.key_at_frame == view.number) pc::press_key_at(view.time);
   if (last_frame_ == view.number) throw pc::Stop{};
 }
 

@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> frames;
   std::optional<std::string> key_at_ms;
   int fail_alloc = 0;
+  std::optional<std::uint64_t> key_at_frame;
   capture::VideoSettings video;
   std::optional<std::string> size;
   std::vector<std::string> scenes;
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
       ->type_name("NAME")
       ->delimiter(',');
   app.add_flag("--list-scenes", list_scenes, "print each scene with its first and last frame and length, and exit");
-  add_whole(app, "--key-at-frame", settings.key_at_frame, 0, kFrameMax, "a frame number, 0 or more",
+  add_whole(app, "--key-at-frame", key_at_frame, 0, kFrameMax, "a frame number, 0 or more",
             "a key arrives when frame N (0 or more) is shown");
   app.add_option("--key-at-ms", key_at_ms, "a key arrives at emulated time MS, 0 to 1000000000 ms")->type_name("MS");
   add_whole(app, "--until-frame", settings.until_frame, 0, kFrameMax, "a frame number, 0 or more",
@@ -222,13 +223,14 @@ int main(int argc, char** argv) {
 
   pc::RunOptions run_options;
   run_options.failing_allocation = fail_alloc;
+  run_options.key_at_frame = key_at_frame;
   if (key_ms) run_options.key_at = static_cast<pc::Ticks>(std::llround(*key_ms * pc::kTicksPerMs));
 
   // Scenes are found by name, and the length a progress line counts to is learnt, by playing
   // the show once beforehand with nothing written.
   const bool progress_shown = capture::Progress::shown(capture::writes_standard_output(settings));
   if (list_scenes || !scenes.empty() || progress_shown) {
-    const capture::SceneMap map = capture::map_scenes(run_options, settings.key_at_frame);
+    const capture::SceneMap map = capture::map_scenes(run_options);
     if (list_scenes) {
       const std::string table = capture::describe(map);
       std::fwrite(table.data(), 1, table.size(), stdout);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc/keyboard.h"
 #include "scene64k/main64k.h"
 
 namespace capture {
@@ -13,26 +12,20 @@ namespace {
 
 class SceneMapper : public pc::Host {
  public:
-  explicit SceneMapper(std::optional<std::uint64_t> key_at_frame) : key_at_frame_(key_at_frame) {}
-
   void frame(const pc::FrameView& view) override {
     if (map.spans.empty() || map.spans.back().name != view.scene)
       map.spans.push_back({view.scene, view.number, view.number});
     map.spans.back().last = view.number;
     map.frames = view.number + 1;
-    if (key_at_frame_ == view.number) pc::press_key_at(view.time);
   }
 
   SceneMap map;
-
- private:
-  std::optional<std::uint64_t> key_at_frame_;
 };
 
 }  // namespace
 
-SceneMap map_scenes(const pc::RunOptions& options, std::optional<std::uint64_t> key_at_frame) {
-  SceneMapper mapper(key_at_frame);
+SceneMap map_scenes(const pc::RunOptions& options) {
+  SceneMapper mapper;
   mapper.map.status = pc::run(mapper, scene64k::main, options).status;
   return mapper.map;
 }

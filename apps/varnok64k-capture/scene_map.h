@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ struct SceneMap {
 
 // Plays the show once with nothing written, a fraction of a second, so that the map stays
 // true whatever the show becomes. The key options are those of the run to be mapped.
-SceneMap map_scenes(const pc::RunOptions& options, std::optional<std::uint64_t> key_at_frame);
+SceneMap map_scenes(const pc::RunOptions& options);
 
 // Adds the frames of every scene named to the selection; empty, or why not (a name that no
 // scene of the map has).

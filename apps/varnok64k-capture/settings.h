@@ -21,7 +21,6 @@ struct Settings {
   std::string contact_sheet_path;  // "-" is standard output
   bool console = false;            // the console's last text screen on standard output at the end
   FrameSelection frames;
-  std::optional<std::uint64_t> key_at_frame;
   std::optional<std::uint64_t> until_frame;  // the run stops once this frame is written
   std::optional<std::uint64_t> show_frames;  // the run's length, when known beforehand
 };

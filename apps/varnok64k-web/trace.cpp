@@ -8,7 +8,6 @@
 #include <string>
 
 #include "apps/varnok64k-web/crc32.h"
-#include "pc/keyboard.h"
 #include "pc/process.h"
 #include "scene64k/main64k.h"
 
@@ -16,8 +15,6 @@ namespace {
 
 class TraceHost : public pc::Host {
  public:
-  explicit TraceHost(std::int64_t key_at_frame) : key_at_frame_(key_at_frame) {}
-
   void frame(const pc::FrameView& view) override {
     const bool graphics = view.mode == pc::kModeGraphics;
     const std::uint32_t screen =
@@ -27,14 +24,11 @@ class TraceHost : public pc::Host {
     const int n = std::snprintf(line, sizeof line, "%llu %s %08x %08x\n", static_cast<unsigned long long>(view.number),
                                 view.scene, static_cast<unsigned>(screen), static_cast<unsigned>(palette));
     lines_.append(line, static_cast<std::size_t>(n));
-    // As the capture tool's --key-at-frame: the key is waiting from the moment the frame is shown.
-    if (static_cast<std::int64_t>(view.number) == key_at_frame_) pc::press_key_at(view.time);
   }
 
   const std::string& lines() const { return lines_; }
 
  private:
-  std::int64_t key_at_frame_;
   std::string lines_;
 };
 
@@ -44,8 +38,11 @@ std::string trace;
 
 // The whole show's lines, NUL-terminated; key_at_frame < 0: no key.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* varnok_trace(double key_at_frame) {
-  TraceHost host(static_cast<std::int64_t>(key_at_frame));
-  pc::run(host, scene64k::main);
+  TraceHost host;
+  pc::RunOptions options;
+  // As the capture tool's --key-at-frame: the key is waiting from the moment the frame is shown.
+  if (key_at_frame >= 0) options.key_at_frame = static_cast<std::uint64_t>(key_at_frame);
+  pc::run(host, scene64k::main, options);
   trace = host.lines();
   return trace.c_str();
 }

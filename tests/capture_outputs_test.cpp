@@ -3,7 +3,6 @@
 // target is left unchanged by a run that fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,6 +16,7 @@
 #include <map>
 
 #include "tests/support/capture_run.h"
+#include "tests/support/png.h"
 #include "tests/support/x_screen.h"
 
 namespace {
@@ -75,14 +75,7 @@ std::map<std::string, Fixture> snapshot(const fs::path& dir) {
   return files;
 }
 
-bool is_png(const std::string& bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
+bool is_png(const std::string& bytes) { return testing_support::decode_png(bytes).has_value(); }
 
 // A whole output: every trace line a record, every PNG decodable, a video with its header.
 bool is_complete(const fs::path& path) {

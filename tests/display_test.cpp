@@ -9,15 +9,12 @@
 #include <string>
 
 #include "display/display.h"
+#include "tests/support/noise.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+using testing_support::Rgb;
 
 Rgb at(const display::Image& image, int x, int y) {
   const std::uint8_t* p = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
@@ -214,12 +211,8 @@ TEST(DisplayTest, ScalingGolden) {
       {320, 200, 8192, 6144, 0x8052cdc4},
   };
   for (const Case& c : cases) {
-    display::Image in{c.native_w, c.native_h, std::vector<std::uint8_t>(c.native_w * c.native_h * 3)};
-    std::uint32_t semilla = 5;
-    for (auto& v : in.rgb) {
-      semilla = semilla * 1103515245u + 12345u;
-      v = static_cast<std::uint8_t>(semilla >> 24);
-    }
+    const display::Image in{c.native_w, c.native_h,
+                            testing_support::noise(static_cast<std::size_t>(c.native_w) * c.native_h * 3, 5)};
     const display::Image out = display::scale_4_3(in, c.width, c.height);
     ASSERT_EQ(out.rgb.size(), static_cast<std::size_t>(c.width) * c.height * 3);
     const auto crc = static_cast<std::uint32_t>(crc32(0, out.rgb.data(), static_cast<uInt>(out.rgb.size())));

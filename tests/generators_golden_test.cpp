@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene64k/generadores.h"
+#include "tests/support/noise.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -16,14 +17,7 @@ std::uint32_t Crc(const Buffer& b) {
   return static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size())));
 }
 
-Buffer Noise(std::uint32_t seed) {
-  Buffer b(64000);
-  for (auto& v : b) {
-    seed = seed * 1103515245u + 12345u;
-    v = static_cast<unsigned char>(seed >> 24);
-  }
-  return b;
-}
+Buffer Noise(std::uint32_t seed) { return testing_support::noise(64000, seed); }
 
 TEST(GeneratorsGolden, RotoZoom) {
   struct Case {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/png.h"
 #include "tests/support/show_facts.h"
 #include "tests/support/x_screen.h"
 
@@ -35,7 +36,7 @@ class PlayerControlsTest : public ::testing::Test {
 
   void SetUp() override {
     if (!testing_support::on_path("Xvfb") || !testing_support::on_path("xdotool") ||
-        !testing_support::on_path("convert"))
+        !testing_support::on_path("import"))
       GTEST_SKIP() << "Xvfb, xdotool or imagemagick is not installed";
     ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
     run_dir_ = Dir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -76,14 +77,11 @@ class PlayerControlsTest : public ::testing::Test {
     return -1;
   }
 
-  // The pixels of a PNG as raw RGB.
-  std::string pixels(const fs::path& png) const { return tool({"convert", png.string(), "rgb:-"}); }
-
   // The capture tool's PNG of that frame, at the size of the player's last F12 picture.
-  fs::path captured(long long frame, const std::string& width) const {
+  fs::path captured(long long frame, int width) const {
     const fs::path dir = run_dir_ / ("capture-" + std::to_string(frame));
     fs::create_directories(dir);
-    const std::string scale = width == "1280" ? "4" : "2";
+    const std::string scale = width == 1280 ? "4" : "2";
     Process capture(
         {VARNOK_CAPTURE, "--png", dir.string(), "--frames", std::to_string(frame), "--aspect", "--scale", scale},
         testing_support::environment_without_display(), dir);
@@ -95,10 +93,10 @@ class PlayerControlsTest : public ::testing::Test {
 
   // The last F12 picture equals the capture tool's PNG of the same frame.
   void expect_shot_is_frame(long long frame) const {
-    const std::string width = tool({"identify", "-format", "%w", last_shot_.string()});
-    const std::string shot = pixels(last_shot_);
-    ASSERT_FALSE(shot.empty()) << last_shot_;
-    EXPECT_TRUE(shot == pixels(captured(frame, width))) << last_shot_ << " is not the capture's frame " << frame;
+    const auto shot = testing_support::read_png(last_shot_.string());
+    ASSERT_TRUE(shot) << last_shot_;
+    const auto capture = testing_support::read_png(captured(frame, shot->width).string());
+    EXPECT_TRUE(capture && shot->rgb == capture->rgb) << last_shot_ << " is not the capture's frame " << frame;
   }
 
   static inline testing_support::VirtualScreen screen_;

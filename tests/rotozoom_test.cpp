@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scene64k/generadores.h"
+#include "tests/support/noise.h"
 
 namespace {
 
@@ -98,12 +99,8 @@ TEST(RotoZoom, DistorsionShortensTheRows) {
 // The vector path must give the plain loops' bytes: the show's angles and zooms, zooms far past
 // them, and a source of every byte value so that a wrong lane or a stray high byte shows.
 TEST(RotoZoom, FastPathEqualsPlainLoops) {
-  std::vector<unsigned char> source(64000), fast(64000), plain(64000);
-  std::uint32_t seed = 7;
-  for (auto& v : source) {
-    seed = seed * 1103515245u + 12345u;
-    v = static_cast<unsigned char>(seed >> 24);
-  }
+  const std::vector<unsigned char> source = testing_support::noise(64000, 7);
+  std::vector<unsigned char> fast(64000), plain(64000);
   const float angles[] = {0, 0.5f, 2.9f, -3.1f, 1.5707964f, 4, -6, 100.25f};
   const float zooms[] = {0, 0.01f, 0.5f, 1, 1.0099994f, 1.3f, -2.6f, 4, -4, 37.5f, 90};
   for (float ang : angles)

@@ -1,6 +1,5 @@
 // The capture tool's video and contact sheet, read back with Debian's ffmpeg and libpng.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/video.h"
 #include "tests/support/capture_run.h"
+#include "tests/support/png.h"
 
 namespace {
 
@@ -46,22 +46,9 @@ std::string probe(const std::string& file, const std::string& key) {
   return value;
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::string rgb;
-};
-
-Picture read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture p;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return {};
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  return p;
+// A PNG the tool wrote; an empty picture when it does not decode.
+testing_support::Picture read_png(const std::string& path) {
+  return testing_support::read_png(path).value_or(testing_support::Picture{});
 }
 
 bool have_ffmpeg() { return fs::exists("/usr/bin/ffmpeg") && fs::exists("/usr/bin/ffprobe"); }
@@ -145,7 +132,7 @@ TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
     for (int f = first; f <= last; ++f, ++k) {
       char name[32];
       std::snprintf(name, sizeof name, "png/%06d.png", f);
-      const Picture png = read_png(path(name));
+      const testing_support::Picture png = read_png(path(name));
       ASSERT_EQ(png.rgb.size(), frame_bytes) << name;
       ASSERT_TRUE(decoded.out.compare(k * frame_bytes, frame_bytes, png.rgb) == 0)
           << "decoded frame differs from " << name;
@@ -229,7 +216,7 @@ TEST_F(VideoTest, ContactSheetIsOnePngWithATileForEveryScene) {
     if (r.frame <= 1200 && r.scene != "main" && std::find(scenes.begin(), scenes.end(), r.scene) == scenes.end())
       scenes.push_back(r.scene);
   ASSERT_FALSE(scenes.empty());
-  const Picture sheet = read_png(path("sheet.png"));
+  const testing_support::Picture sheet = read_png(path("sheet.png"));
   const display::Rect size = capture::contact_sheet_size(static_cast<int>(scenes.size()));
   EXPECT_EQ(sheet.width, size.w);
   EXPECT_EQ(sheet.height, size.h);
@@ -239,7 +226,7 @@ TEST_F(VideoTest, ContactSheetIsOnePngWithATileForEveryScene) {
 TEST_F(VideoTest, ContactSheetTilesShowTheScenesNotAFlashAFadesEndOrABlankScreen) {
   const auto run = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("sheet.png")});
   ASSERT_EQ(run.status, 0) << run.err;
-  const Picture sheet = read_png(path("sheet.png"));
+  const testing_support::Picture sheet = read_png(path("sheet.png"));
   ASSERT_EQ(sheet.width, capture::contact_sheet_size(15).w);
   // The switch-off's own picture is a white band across the black: half its screen.
   constexpr double kNearWhite = 0.6;

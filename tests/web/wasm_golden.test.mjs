@@ -30,13 +30,6 @@ function nativeTrace(keyAtFrame) {
   });
 }
 
-test("the whole show matches the golden frame for frame, and again after a run with a key", async () => {
-  const [first, keyed, again] = await wasmTraces(wasm, [-1, 1065, -1]);
-  assert.equal(firstDifference(first, golden), null);
-  assert.ok(keyed.length < golden.length);
-  assert.equal(firstDifference(again, golden), null, "the show played again in the same module");
-});
-
 const moments = [
   { name: "the logo's fade-in", frame: 1000 },
   { name: "the logo's flash", frame: 1065 },
@@ -44,10 +37,19 @@ const moments = [
   { name: "the still fractal", frame: 7420 },
   { name: "the rotozoomed fractal", frame: 7700 },
 ];
-for (const { name, frame } of moments) {
-  test(`a key in ${name} (frame ${frame}) gives the native frames`, async () => {
+// One module plays the show, then once for each key moment, then again with no key.
+const [first, ...rest] = await wasmTraces(wasm, [-1, ...moments.map((m) => m.frame), -1]);
+const again = rest.pop();
+
+test("the whole show matches the golden frame for frame, and again after runs with a key", () => {
+  assert.equal(firstDifference(first, golden), null);
+  assert.equal(firstDifference(again, golden), null, "the show played again in the same module");
+});
+
+moments.forEach(({ name, frame }, k) => {
+  test(`a key in ${name} (frame ${frame}) gives the native frames`, () => {
     const native = nativeTrace(frame);
     assert.ok(native.length < golden.length, "the key shortens the show");
-    assert.equal(firstDifference((await wasmTraces(wasm, [frame]))[0], native), null);
+    assert.equal(firstDifference(rest[k], native), null);
   });
-}
+});

@@ -1,6 +1,6 @@
-// The picture at 4:3 straight into 32-bit pixels (a window's, an encoder's), the same bytes as scale_4_3
-// makes, at a fraction of its cost: nearest-neighbour and smooth steps folded into one pass,
-// each source row's horizontal step made once, and rows that come out alike copied.
+// The picture at 4:3 (scale_4_3's steps) straight into a window's or an encoder's pixels:
+// nearest-neighbour and smooth steps folded into one pass, each source row's horizontal step
+// made once, and rows that come out alike copied.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,14 @@
 
 namespace display {
 
+// How a pixel is stored: a 32-bit 0x00RRGGBB in the machine's byte order, or red, green, blue bytes.
+enum class PixelLayout { kXrgb32, kRgb24 };
+
 class PictureScaler {
  public:
-  // Writes width x height pixels as 32-bit 0x00RRGGBB, rows `pitch` bytes apart.
-  void scale(const Image& native, int width, int height, std::uint8_t* out, int pitch);
+  // Writes width x height pixels, rows `pitch` bytes apart.
+  void scale(const Image& native, int width, int height, std::uint8_t* out, int pitch,
+             PixelLayout layout = PixelLayout::kXrgb32);
 
  private:
   struct Tap {
@@ -21,6 +25,9 @@ class PictureScaler {
     std::uint32_t weight;  // of far, 0 to 65535
   };
   void fit(const Image& native, int width, int height);
+  template <class Store>
+  void scale_as(const Image& native, std::uint8_t* out, int pitch);
+  template <class Store>
   void scale_whole_columns(const Image& native, std::uint8_t* out, int pitch);
   // Native row `row` stepped horizontally: each channel times 65536, in 24 bits.
   const std::uint32_t* horizontal(const Image& native, int row, int slot);

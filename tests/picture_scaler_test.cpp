@@ -1,4 +1,5 @@
-// The fast scaler gives the bytes of display::scale_4_3 at every size, both modes.
+// The scaler gives the same pixels in a window's 32-bit layout, rows apart by any pitch, as in
+// display::scale_4_3's RGB bytes, whose checksums the display test pins: every size, both modes.
 #include "display/picture_scaler.h"
 
 #include <gtest/gtest.h>

@@ -26,6 +26,10 @@ Image render(const pc::FrameView& frame);
 // multiple that fits, then smooth to the exact size. An empty picture stays empty.
 Image scale_4_3(const Image& native, int width, int height);
 
+// The picture as a screenshot keeps it: at 4:3, about 1440 pixels across in both modes (text at
+// twice its width, graphics at four times).
+Image screenshot_4_3(const Image& native);
+
 // The integer factor that nearest-neighbour scaling takes from native to target pixels
 // before the smooth step: the largest that fits, at least 1.
 int sharp_factor(int native, int target);

@@ -25,4 +25,10 @@ Image scale_4_3(const Image& native, int width, int height) {
   return out;
 }
 
+Image screenshot_4_3(const Image& native) {
+  if (native.width <= 0) return Image{};
+  const int width = native.width * std::max(1, 1440 / native.width);
+  return scale_4_3(native, width, width * 3 / 4);
+}
+
 }  // namespace display

@@ -195,6 +195,11 @@ TEST(DisplayTest, ScalingSizes) {
   for (int y = 0; y < 400; y += 7)
     for (int x = 0; x < 640; x += 3) ASSERT_EQ(at(doubled, x, y), at(in, x / 2, y / 2)) << x << "," << y;
   EXPECT_EQ(display::scale_4_3(display::Image{}, 640, 480).width, 0);
+  // Screenshots: graphics at four times, text at twice.
+  for (const auto& [w, h, shot_w, shot_h] : {std::array{320, 200, 1280, 960}, std::array{720, 400, 1440, 1080}}) {
+    const display::Image shot = display::screenshot_4_3({w, h, std::vector<std::uint8_t>(w * h * 3)});
+    EXPECT_EQ(std::make_pair(shot.width, shot.height), std::make_pair(shot_w, shot_h)) << w << "x" << h;
+  }
 }
 
 // Whole-picture checksums of the scaling, so that a faster version cannot change a byte: noise of

@@ -88,8 +88,7 @@ const Picture* PageHost::take_newest() {
 
 const Picture* PageHost::screenshot() {
   if (native_.width <= 0) return nullptr;
-  const int width = native_.width * (1440 / native_.width);
-  return picture(display::scale_4_3(native_, width, width * 3 / 4));
+  return picture(display::screenshot_4_3(native_));
 }
 
 }  // namespace web

@@ -15,10 +15,8 @@ std::string save_screenshot(const display::Image& native, std::uint64_t frame_nu
   const auto frame = static_cast<unsigned long long>(frame_number);
   char name[64];
   const std::string partial = folder + "/.varnok64k-" + std::to_string(getpid()) + ".png.partial";
-  // About 1440 pixels across in both modes: text at twice its width, graphics at four times.
-  const int width = native.width * (1440 / native.width);
   std::string error;
-  if (!frontend::write_png(partial, display::scale_4_3(native, width, width * 3 / 4), error)) {
+  if (!frontend::write_png(partial, display::screenshot_4_3(native), error)) {
     frontend::remove_partial(partial);
     std::fprintf(stderr, "varnok64k: screenshot not saved: %s\n", error.c_str());
     return "";

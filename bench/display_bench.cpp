@@ -42,8 +42,9 @@ void BM_RenderText(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderText);
 
-// One frame scaled to 4:3: a graphics picture and a text screen to 1440x1080 and 2880x2160, by
-// the reference scaling (PNGs) and by the fast one (the video's lanes and the window).
+// One frame scaled to 4:3: a graphics picture and a text screen to 1440x1080 and 2880x2160, as
+// RGB bytes in a new picture (PNGs) and into 32-bit pixels kept from frame to frame (the video's
+// lanes and the window).
 display::Image test_picture(const benchmark::State& state) {
   display::Image native;
   native.width = static_cast<int>(state.range(0));

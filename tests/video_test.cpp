@@ -103,13 +103,17 @@ TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
   // Frames 3500 to 3799 hold still for one to a dozen frames at a time, from graphics into
   // the text mode: repeats that are not encoded again must come back where they were.
   const std::vector<std::pair<int, int>> ranges = {{3500, 3799}, {4100, 4399}};
-  const std::string frames = "3500-3799,4100-4399";
+  std::string frames;
+  int count = 0;
+  for (const auto& [first, last] : ranges) {
+    frames += (frames.empty() ? "" : ",") + std::to_string(first) + "-" + std::to_string(last);
+    count += last - first + 1;
+  }
   const auto run = run_program(VARNOK_CAPTURE, {"--video", path("show.mkv"), "--frames", frames, "--size", "320x240"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto pngs = run_program(VARNOK_CAPTURE, {"--png", path("png"), "--frames", frames, "--size", "320x240"});
   ASSERT_EQ(pngs.status, 0) << pngs.err;
   EXPECT_EQ(files(), (std::vector<std::string>{"png", "show.mkv"})) << "no temporary file is left";
-  const int count = 600;
   EXPECT_EQ(probe(path("show.mkv"), "nb_read_frames"), std::to_string(count));
   // Matroska keeps millisecond timestamps; the rate read back is the nearest it can tell, and
   // the frames last as long as on the VGA.

@@ -1,0 +1,115 @@
+#include "viewer/gentle_flashes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace viewer {
+
+namespace {
+
+// Linear sRGB of an 8-bit component.
+const std::array<double, 256>& linear() {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+      const double c = v / 255.0;
+      t[v] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return t;
+  }();
+  return table;
+}
+
+void forget_before(std::deque<double>& times, double seconds) {
+  while (!times.empty() && times.front() <= seconds - 1.0) times.pop_front();
+}
+
+// a + (b - a) * weight / 256, per component, rounded.
+void blend(const display::Image& a, const display::Image& b, int weight, display::Image& out) {
+  out.width = a.width;
+  out.height = a.height;
+  out.rgb.resize(a.rgb.size());
+  for (std::size_t i = 0; i < a.rgb.size(); ++i)
+    out.rgb[i] = static_cast<std::uint8_t>(a.rgb[i] + ((b.rgb[i] - a.rgb[i]) * weight + 128) / 256);
+}
+
+}  // namespace
+
+double relative_luminance(const display::Image& image) {
+  const std::size_t pixels = image.rgb.size() / 3;
+  if (pixels == 0) return 0;
+  const auto& lin = linear();
+  double sum = 0;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* p = &image.rgb[i * 3];
+    sum += 0.2126 * lin[p[0]] + 0.7152 * lin[p[1]] + 0.0722 * lin[p[2]];
+  }
+  return sum / static_cast<double>(pixels);
+}
+
+bool Changes::add(double luminance) {
+  if (!started_) {
+    started_ = true;
+    from_ = extreme_ = luminance;
+    return false;
+  }
+  const double along = (luminance - extreme_) * direction_;
+  if (direction_ == 0) {
+    if (luminance == from_) return false;
+    direction_ = luminance > from_ ? 1 : -1;
+    extreme_ = luminance;
+  } else if (along >= 0) {
+    extreme_ = luminance;
+  } else if (-along >= kFlashStep) {
+    from_ = extreme_;
+    extreme_ = luminance;
+    direction_ = -direction_;
+    counted_ = false;
+  }
+  if (counted_ || std::abs(extreme_ - from_) < kFlashStep || std::min(from_, extreme_) >= kFlashDarkerBelow)
+    return false;
+  counted_ = true;
+  return true;
+}
+
+void FlashCount::add(double seconds, double luminance) {
+  if (!changes_.add(luminance)) return;
+  forget_before(times_, seconds);
+  times_.push_back(seconds);
+  worst_changes_ = std::max(worst_changes_, static_cast<int>(times_.size()));
+}
+
+bool GentleFlashes::allowed(double seconds) const {
+  const auto recent = std::count_if(times_.begin(), times_.end(), [&](double t) { return t > seconds - 1.0; });
+  return recent < 2 * kFlashesPerSecond;
+}
+
+const display::Image& GentleFlashes::show(const display::Image& frame, double seconds) {
+  forget_before(times_, seconds);
+  Changes with_frame = changes_;
+  if (with_frame.add(relative_luminance(frame))) {
+    if (!allowed(seconds)) {
+      // The furthest blend that keeps the running change below a step; 0 is the picture shown.
+      const bool same_size = frame.width == shown_.width && frame.height == shown_.height;
+      int weight = 0;
+      for (int step = 128; same_size && step > 0; step /= 2) {
+        blend(shown_, frame, weight + step, blend_);
+        Changes trial = changes_;
+        if (!trial.add(relative_luminance(blend_))) weight += step;
+      }
+      if (weight > 0) {
+        blend(shown_, frame, weight, blend_);
+        std::swap(shown_, blend_);
+      }
+      changes_.add(relative_luminance(shown_));
+      return shown_;
+    }
+    times_.push_back(seconds);
+  }
+  changes_ = with_frame;
+  shown_ = frame;
+  return shown_;
+}
+
+}  // namespace viewer

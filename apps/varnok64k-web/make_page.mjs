@@ -1,10 +1,10 @@
-// Makes the one-file page: page.html with page.js and the gzipped module inlined as base64.
-// Usage: node make_page.mjs page.html page.js module.wasm out.html
+// Makes the one-file page: page.html with page.js, the gzipped module and the icon inlined as base64.
+// Usage: node make_page.mjs page.html page.js module.wasm icon.png out.html
 import { readFileSync, renameSync, writeFileSync } from "node:fs";
 import { basename } from "node:path";
 import { gzipSync } from "node:zlib";
 
-const [html, js, wasm, out] = process.argv.slice(2);
+const [html, js, wasm, icon, out] = process.argv.slice(2);
 const module = readFileSync(wasm);
 // page.js provides these and no others: anything else would fail only once the page is opened.
 const provided = ["page.now", "page.sleep_until", "env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"];
@@ -22,7 +22,10 @@ const script = readFileSync(js, "utf8")
   .map((line) => line.trim())
   .filter((line) => line && !line.startsWith("//"))
   .join("\n");
-const page = readFileSync(html, "utf8").replace("/*SCRIPT*/", () => `const WASM="${packed}";\n${script}`);
+const iconUrl = `data:image/png;base64,${readFileSync(icon).toString("base64")}`;
+const page = readFileSync(html, "utf8")
+  .replaceAll("/*ICON*/", iconUrl)
+  .replace("/*SCRIPT*/", () => `const WASM="${packed}";\n${script}`);
 writeFileSync(`${out}.tmp`, page);
 renameSync(`${out}.tmp`, out);
 const size = Buffer.byteLength(page);

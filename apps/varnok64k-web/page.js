@@ -113,12 +113,11 @@ function screenshot() {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   });
 }
-// Modifier keys never reach a PC's keyboard buffer; with Ctrl, Alt or Meta held the key is
-// the browser's (zoom, find, tabs), and so are F11 and the Escape that leaves fullscreen.
-const notTheShows = /^(Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|F11|Unidentified)$/;
+// The browser keeps its own keys: Tab, Escape, the function keys but F2, and any key with Ctrl,
+// Alt or Meta (zoom, find, tabs). Modifier and lock keys never reach a PC's keyboard buffer.
+const browsers = /^(Tab|Escape|F([13-9]|1[0-2])|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
 addEventListener("keydown", (e) => {
-  if (!X || e.ctrlKey || e.altKey || e.metaKey || notTheShows.test(e.key)) return;
-  if (e.key === "Escape" && document.fullscreenElement) return;
+  if (!X || e.ctrlKey || e.altKey || e.metaKey || browsers.test(e.key)) return;
   if (e.key === "F2") {
     e.preventDefault();
     if (!e.repeat) screenshot();
@@ -127,10 +126,22 @@ addEventListener("keydown", (e) => {
     X.key();
   }
 });
-addEventListener("dblclick", () => {
-  if (document.fullscreenElement) document.exitFullscreen();
-  else document.documentElement.requestFullscreen().catch(() => {});
-});
+// Fullscreen where the browser has it (older Safari only under its prefix), else the page's own
+// full window (iPhone Safari has none).
+function fullscreen() {
+  const d = document, root = d.documentElement;
+  if (d.fullscreenElement || d.webkitFullscreenElement) return (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+  if (root.classList.contains("full")) return root.classList.remove("full");
+  const ask = root.requestFullscreen || root.webkitRequestFullscreen;
+  const fallback = () => root.classList.add("full");
+  if (!ask) return fallback();
+  try {
+    Promise.resolve(ask.call(root)).catch(fallback);
+  } catch {
+    fallback();
+  }
+}
+addEventListener("dblclick", fullscreen);
 
 // Read-only facts for tests and measurements. `frame` is the frame on the canvas, numbered
 // as the capture tool numbers the show's frames; `skipped` counts the retraces the page was

@@ -151,6 +151,14 @@ test("F2 downloads the frame as the window player saves it", async () => {
   assert.equal(await differingChannels(dataUrl(join(downloads, name)), dataUrl(native)), 0);
 });
 
+test("the browser keeps its keys: none is prevented", async () => {
+  const keys = [{ key: "F5" }, { key: "F12" }, { key: "Tab" }, { key: "Escape" }, { key: "F11" }, { key: "r", ctrlKey: true },
+                { key: "+", ctrlKey: true }, { key: "l", altKey: true }];
+  const prevented = await browser.evaluate(`${JSON.stringify(keys)}.filter((k) =>
+    !dispatchEvent(new KeyboardEvent("keydown", { ...k, bubbles: true, cancelable: true })))`);
+  assert.deepEqual(prevented, []);
+});
+
 test("a double-click toggles fullscreen", async () => {
   const doubleClick = async () => {
     for (const clickCount of [1, 2])

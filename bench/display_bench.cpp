@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame turned into RGB pixels, in both modes; compare with BM_Memcpy64000 of the same run.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kernel operations beside a 64000-byte memcpy in the same run.
 #include <benchmark/benchmark.h>
 

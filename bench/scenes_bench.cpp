@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heaviest frame of every scene: each scene runs whole on a
 // clock that never waits, and the CPU time between two retraces is measured. The figure to hold
 // against is the 14.27 ms of one 70 Hz frame.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds for 64-bit ARM with Debian's cross compiler; the arm64 libraries come from multiarch
 # (zlib1g-dev:arm64, libpng-dev:arm64), so they are found under lib/aarch64-linux-gnu.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The web preset's toolchain: the installed emscripten's own, wherever it lives.
 find_program(VARNOK_EM_CONFIG em-config)
 if(NOT VARNOK_EM_CONFIG)

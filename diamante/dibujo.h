@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diamond as a wireframe in colour 63.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "diamante/poligono.h"
 
 Poligono pol1, pol2, pol3, pol4, pol5, pol6, pol7, pol8;

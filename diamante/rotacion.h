@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rotation and perspective projection of the diamond.
 #pragma once
 

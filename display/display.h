@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame as a viewer sees it: RGB pixels of the mode's native raster, and 4:3 scaling.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture at 4:3 (scale_4_3's steps) straight into a window's or an encoder's pixels:
 // nearest-neighbour and smooth steps folded into one pass, each source row's horizontal step
 // made once, and rows that come out alike copied.

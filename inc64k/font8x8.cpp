@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "inc64k/font8x8.h"
 
 #include "inc64k/video.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text drawn with the 8 x 8 ROM font, one colour, transparent background.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display palette: 256 entries of red, green, blue, each 0 to 63.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame buffers and pixels: 320 x 200 bytes, pixel (x, y) at byte y * 320 + x.
 #pragma once
 

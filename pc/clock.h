@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated clock: the retrace wait and delay(). Every retrace passed becomes a frame.
 #pragma once
 

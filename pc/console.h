@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text console on the 80 x 25 char/attribute cells: the direct writer (conio) and
 // the unbuffered standard output. Texts are bytes of code page 437.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame copied out of the PC, so that it outlives the call that handed its view over.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard, only ever looked at: a key once waiting stays waiting.
 #pragma once
 

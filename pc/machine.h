@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated PC: plain state shared by its services. One machine per process,
 // driven by one show thread; a frontend reaches it only through a Host.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heap of the show's two 64000-byte buffers. A frontend can make one allocation fail.
 #pragma once
 

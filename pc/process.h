@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The show's entry and end, and the name of the scene that a frame belongs to.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VGA: the BIOS mode set, the graphics screen memory and the DAC ports.
 #pragma once
 

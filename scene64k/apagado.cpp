@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "inc64k/inc64k.h"
 #include "pc/clock.h"
 #include "scene64k/escenas.h"

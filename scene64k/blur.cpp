@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene64k/generadores.h"
 
 // Each pixel waits on its left neighbour, so one row is a serial chain. With SSE2 sixteen rows

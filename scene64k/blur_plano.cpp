@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene64k/generadores.h"
 
 // On its own, so that a program whose MakeBlur is the vector path does not carry it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenes, in show order, and the text-mode scenes they call.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotozoomer over whole 320-byte rows, where the positions are integer arithmetic only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same frames on another processor: the capture tool cross-built for 64-bit ARM plays the
 // whole show under qemu-user, and its trace is the golden. The cross build is a CMake build of
 // its own inside this one's folder; the test makes it, or brings it up to date, each run.

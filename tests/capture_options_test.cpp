@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture tool's options: what it writes, and what it refuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every output of the capture tool is complete under its name or absent, whatever ends the
 // run: a refused option, a failed output, a full disk, no memory, a signal. An existing
 // target is left unchanged by a run that fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing what the capture tool writes: scenes by name, runs that end after the last frame
 // asked for, and runs that would write nothing, which it refuses.
 #include <gtest/gtest.h>

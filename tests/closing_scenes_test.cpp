@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plasma, the closing scene and the switch-off. A frame shows the screen and palette of the
 // moment its retrace came: what a loop does after a wait belongs to the next frame.
 #include <gtest/gtest.h>

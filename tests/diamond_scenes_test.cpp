@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three diamond scenes: the credits over the red diamond as the show plays them, and the sine
 // swing and the greetings called on their own, with the frames and the projection scale of every
 // retrace recorded.

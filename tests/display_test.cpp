@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames turned into pixels: text cells, attribute colours, cursor blink, DAC widening,
 // 4:3 scaling and the console as UTF-8.
 #include <gtest/gtest.h>

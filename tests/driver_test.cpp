@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's start-up, failure and shutdown roads, through the capture tool.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's frame pacing on a screen slower than the VGA: over the whole show, presented at
 // 60 Hz from several starting phases, every one-frame white flash reaches the screen.
 #include "apps/varnok64k/frame_pacing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole show through the capture tool: its scenes in order, its end, its repeatability, and a
 // golden of every frame's checksums. When the show changes on purpose, regenerate the golden with
 // scripts/update-golden (this test run with VARNOK_UPDATE_GOLDEN=1) and commit it with the change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-buffer checksums of the generators, so that a faster version cannot change a byte.
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gentle flashes: the flash measure on luminance sequences, the limit on pictures, and the whole
 // show with the limit on and off.
 #include "viewer/gentle_flashes.h"

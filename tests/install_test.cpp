@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `cmake --install` puts on a machine, and the Debian package made of it.
 #include <gtest/gtest.h>
 #include <unistd.h>

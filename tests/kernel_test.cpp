@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics kernel on small fixtures: lines, 8x8 text, jitter, and the generator behind it.
 #include <gtest/gtest.h>
 

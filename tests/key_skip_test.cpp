@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key at any moment of the show: the show never reads it, so the frames before it are those of
 // the show without a key, the scene it lands in ends at its next poll, and every later scene
 // plays only what lies outside its frame loop. One test per moment, so they run in parallel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening scene: the bobbing dot, the greeting from frame 501 and the fake ending.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real-time host that falls behind skips whole retraces: the show goes on from where it was,
 // and its frames, counted without the retraces skipped, are those of the golden one for one,
 // whatever the waits (retraces or milliseconds) it fell behind in.

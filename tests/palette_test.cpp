@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palette reading, writing, fades, rotation and the white flash, frame by frame.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated PC: console cells and cursor, the DAC, the retrace clock, the heap.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scaler gives the same pixels in a window's 32-bit layout, rows apart by any pitch, as in
 // display::scale_4_3's RGB bytes, whose checksums the display test pins: every size, both modes.
 #include "display/picture_scaler.h"

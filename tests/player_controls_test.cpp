@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's controls of the window player on a virtual X screen, driven by xdotool: pause,
 // frame steps, seeks, restart and quit, each picture checked against the capture tool's PNG of
 // the same frame; the on-screen line never in an F12 picture; the statuses of a closing line

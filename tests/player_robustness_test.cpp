@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window player under a storm of window events on a virtual X screen: resizes down to one
 // pixel and past the screen, fullscreen toggles (F11, Alt+Enter) and show keys at seeded random
 // moments. It never crashes or hangs, ends promptly however its window goes, and when the show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window player as a user meets it, on a virtual X screen: the picture, a key that
 // rushes the show to its end, closing early, and no display at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The show starts afresh in one process: a frontend can play it again, or stop it and start over.
 #include <gtest/gtest.h>
 

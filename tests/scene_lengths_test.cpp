@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many frames each scene lasts, played out and with a key waiting from its start, against the
 // table of scene lengths: the retraces of its frame loop, its set-up, its fades, flashes and waits.
 #include <gtest/gtest.h>

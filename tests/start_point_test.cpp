@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's --start forms: a frame, a time (the frame on screen at that moment), a scene.
 #include <gtest/gtest.h>
 

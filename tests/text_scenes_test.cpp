@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-mode opening (loading screen and logo) and the fake crash, through the capture tool.
 #include <gtest/gtest.h>
 

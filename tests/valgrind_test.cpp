@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture tool under valgrind's memcheck: no invalid access, no uninitialised value that
 // steers the show, no leak. Skipped where valgrind is missing and in the sanitizer build, whose
 // own checks cover the same ground and cannot run under valgrind.

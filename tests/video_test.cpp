@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture tool's video and contact sheet, read back with Debian's ffmpeg and libpng.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window player's clock, on a wall clock the test sets.
 #include <gtest/gtest.h>
 

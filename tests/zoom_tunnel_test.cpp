@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title zoom and the pixel tunnel as the show plays them, from the dumped frames of one run.
 // A frame shows the palette of the moment of its retrace and the picture copied before it: a
 // loop's picture k appears at the retrace after the one it waited for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gentle flashes: what reaches a screen holds at most three general flashes in any second, measured
 // as a flash-safety check measures them on the whole screen's relative luminance. For display only:
 // screenshots, captures and traces keep the show's own frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One PNG with a labelled thumbnail of every scene.
 #pragma once
 

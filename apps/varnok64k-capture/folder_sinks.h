@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs of one or two files per selected frame, NNNNNN.ext in a folder.
 #pragma once
 

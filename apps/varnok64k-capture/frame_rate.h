@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which frames a video at a lower frame rate keeps.
 #pragma once
 

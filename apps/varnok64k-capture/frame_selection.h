@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which frames to write: "N", "A-B", "A-" and comma-separated lists of these, and the
 // frames of scenes chosen by name.
 #pragma once

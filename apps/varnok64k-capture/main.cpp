@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k-capture: the show on an emulated clock that never waits, written out exactly.
 #include <signal.h>
 

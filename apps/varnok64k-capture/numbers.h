@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one reading of every number an option takes: plain decimal digits, nothing else (no
 // sign, space, base prefix or exponent), so that every option agrees on what a number is.
 #pragma once

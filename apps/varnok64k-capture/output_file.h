@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One output file that appears complete under its name or not at all.
 //
 // The rule for every file the capture writes: it is created new and exclusively under a

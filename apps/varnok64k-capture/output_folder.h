@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder of output files (one or two per frame) that appear under their names together,
 // when the run ends well, or not at all: each is kept under a temporary name until then.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "apps/varnok64k-capture/outputs.h"
 
 #include <sys/stat.h>

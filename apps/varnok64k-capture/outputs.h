@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outputs the settings ask for, checked against each other and opened as sinks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child program fed on its standard input through a pipe, started with an argument
 // vector (never a shell). Its standard error is kept so that a failure can be told in one line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A progress line on standard error, rewritten in place, only when that is a terminal and
 // no output shares it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which frames a run goes through, and which of them its progress line counts.
 #pragma once
 

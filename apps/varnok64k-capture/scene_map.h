@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenes of the show as one run plays them, each with its first and last frame.
 #pragma once
 

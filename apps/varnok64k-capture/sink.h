@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the capture writes: each output is a sink with four steps. Opening (its constructor)
 // creates it under a temporary name before the show starts; frame() takes each frame;
 // finish() completes it, still under that name; commit() renames it into place. abort(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+C and SIGTERM end a capture cleanly: they are noted, and the capture stops at its next
 // frame or write, removing what it had not finished. A write past the file size limit fails
 // as any other write does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace: one record per frame, every frame.
 #pragma once
 

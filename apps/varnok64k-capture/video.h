@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The show as a video file, encoded by the ffmpeg program from raw RGB frames.
 #pragma once
 

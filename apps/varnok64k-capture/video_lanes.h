@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A video's pictures encoded by one or more ffmpeg processes at once. Each lane takes runs of
 // consecutive pictures, a run going to the lane with the least work waiting, so that the lanes
 // end together. Pictures wait in a queue bounded in bytes, so a huge size needs no more memory

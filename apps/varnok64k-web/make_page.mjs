@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the one-file page: page.html with page.js, the gzipped module and the icon inlined as base64.
 // Usage: node make_page.mjs page.html page.js module.wasm icon.png out.html
 import { readFileSync, renameSync, writeFileSync } from "node:fs";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html's module: the show against the page's clock. page.js calls these exports
 // and draws what they hand back.
 #include <emscripten/emscripten.h>

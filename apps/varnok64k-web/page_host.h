@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The show's side of the page: each wait that ends on a retrace yields to the page until
 // that moment on the page's clock, and the newest frame is kept for the page to draw.
 #pragma once

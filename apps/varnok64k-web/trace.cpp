@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k-trace.wasm: the show on an emulated clock that never waits, as the capture tool
 // runs it, writing each frame as the golden's line: "frame scene screen-CRC palette-CRC".
 // tests/web/trace.mjs runs it under node, so that the wasm build is held to the native frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which frames to present when the screen refreshes slower than the VGA's 70 Hz. Frames wait in
 // a short queue; when it is full, the one whose loss the viewer would notice least is left out, so that a picture shown
 // for one retrace only (a white flash, even two of them a frame apart) always reaches the screen, a few milliseconds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k: plays the show in a window in real time, then leaves the console's last
 // text screen in the terminal it was started from.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The on-screen line: what a viewer's key did, drawn by the window over the picture (never
 // into a frame), in the VGA's own 8x16 font, fading after about two seconds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one loop of the frame pacing that runs over every byte of every frame.
 #include <cstdlib>
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures about the presented frames, printed on request for measuring the player.
 #pragma once
 

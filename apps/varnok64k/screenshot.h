@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F12: the current frame as a PNG at 4:3.
 #pragma once
 

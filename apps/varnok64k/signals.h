@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT and SIGTERM end the player as closing its window does. Should the window's thread not
 // get there (a display that stopped answering holds it inside a call), the player ends anyway.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's window: the picture at 4:3, letterboxed, sharp scaling, shown at the
 // screen's refresh, with the on-screen line over it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The show's side of the window player: each wait sleeps until its emulated time on the
 // wall clock, unless the viewer has paused the clock or a seek runs it ahead without waiting;
 // the frames produced since the window last took them are kept for the window's thread.

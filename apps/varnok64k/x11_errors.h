@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window destroyed from outside (a tool, a crashing window manager) makes X report errors
 // on it, which Xlib's default handler answers by ending the process with status 1.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs varnok64k-capture as a user would and reads back what it wrote.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The golden of the whole show, tests/golden/full_show.txt: one line a frame, "frame scene screen
 // palette". Its format is defined here alone; the full-show test writes it when asked.
 #pragma once

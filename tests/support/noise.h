@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes of every value in no order, the same for a seed on every run: a picture whose wrong
 // lane or stray byte shows in a checksum.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looking for pixels in a 320 x 200 screen of colour indexes, and at a palette.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNGs the programs wrote, decoded with libpng into rows of RGB bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/recording_host.h"
 
 #include "scene64k/main64k.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host for tests: the emulated clock never waits and every frame is kept.
 #pragma once
 

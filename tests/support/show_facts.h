@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the show does as a whole, written down once for every test: its scenes in order, how many
 // frames each lasts, the length of a retrace and the line the show ends on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs started as a user starts them, and a virtual X screen to show the player on.
 #pragma once
 

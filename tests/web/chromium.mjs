@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Debian's chromium, headless, driven over the DevTools protocol on a pipe (no package needed).
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";

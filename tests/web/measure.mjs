@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the whole show in varnok64k.html in headless chromium and reports the page's figures:
 // its size and parts, the time to the first frame, the show's length against the emulated one,
 // the retraces skipped, and the CPU share of chromium's processes while it plays.

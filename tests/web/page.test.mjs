@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html in headless chromium, opened from disk: the canvas shows the native picture
 // of the frame the page says it shows, a double-click toggles fullscreen, a key sends the show
 // to its closing console, nothing is logged as an error, and a page that cannot start says so.

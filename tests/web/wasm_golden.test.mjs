@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The show built for the web gives the native frames: the whole show against the golden (also
 // when played again in the same module), and with a key at moments where a wrong float or a wrong poll would show (mid-fade, mid-flash, the
 // fractal scenes) against the native capture tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs varnok64k-trace.wasm (the show built for the web, on a clock that never waits) under
 // node and returns its frames as the golden's lines: one run for each key moment (-1: no key),
 // one after another in the same module, as a page plays the show again.

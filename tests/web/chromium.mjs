@@ -4,8 +4,9 @@ import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { Driver } from "./driver.mjs";
 
-export class Chromium {
+export class Chromium extends Driver {
   static async launch(executable) {
     const profile = mkdtempSync(join(tmpdir(), "varnok64k-chromium-"));
     // No background connections: this machine may have no network, and the test needs none.
@@ -18,10 +19,18 @@ export class Chromium {
     const browser = new Chromium(child, profile);
     const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
     browser.session = (await browser.send("Target.attachToTarget", { targetId, flatten: true })).sessionId;
+    browser.on(({ method, params }) => {
+      if (method === "Runtime.exceptionThrown") browser.errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+      if (method === "Runtime.consoleAPICalled" && ["error", "assert", "warning"].includes(params.type))
+        browser.errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
+      if (method === "Log.entryAdded" && params.entry.level === "error") browser.errors.push(params.entry.text);
+    });
+    for (const domain of ["Runtime", "Log", "Page"]) await browser.page(`${domain}.enable`);
     return browser;
   }
 
   constructor(child, profile) {
+    super();
     this.child = child;
     this.profile = profile;
     this.next = 1;
@@ -71,21 +80,9 @@ export class Chromium {
     return result.value;
   }
 
-  // Polls the expression until it is true-ish; its value, or an error after timeoutMs. While a
-  // page loads, the expression may not make sense yet: an error counts as false until then.
-  async waitFor(expression, timeoutMs) {
-    const until = Date.now() + timeoutMs;
-    for (;;) {
-      let value, error;
-      try {
-        value = await this.evaluate(expression);
-      } catch (e) {
-        error = e;
-      }
-      if (value) return value;
-      if (Date.now() > until) throw new Error(`not true within ${timeoutMs} ms: ${expression}${error ? ` (${error.message})` : ""}`);
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
+  async open(url) { await this.page("Page.navigate", { url }); }
+  async viewport(width, height) {
+    await this.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
   }
 
   async close() {

@@ -4,17 +4,16 @@
 // to its closing console, nothing is logged as an error, and a page that cannot start says so.
 // Usage: node page.test.mjs PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join } from "node:path";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
-import { Chromium } from "./chromium.mjs";
+import { engines } from "./browsers.mjs";
+import { differingChannels, nativePng, shown } from "./pictures.mjs";
 
 const [pagePath, capture] = process.argv.slice(2);
-const chromium = process.env.CHROMIUM ||
-  (process.env.PATH ?? "").split(delimiter).map((dir) => join(dir, "chromium")).find((path) => existsSync(path));
+const chromium = engines.chromium.find();
 for (const [missing, what] of [[!existsSync(pagePath), `${pagePath} is not built (the web build needs emscripten)`],
                                [!chromium, "chromium is not installed"]]) {
   if (missing) {
@@ -24,31 +23,17 @@ for (const [missing, what] of [[!existsSync(pagePath), `${pagePath} is not built
 }
 const work = mkdtempSync(join(tmpdir(), "varnok64k-page-test-"));
 let browser;
-const errors = [];
 
 before(async () => {
-  browser = await Chromium.launch(chromium);
-  browser.on(({ method, params }) => {
-    if (method === "Runtime.exceptionThrown") errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
-    if (method === "Runtime.consoleAPICalled" && ["error", "assert", "warning"].includes(params.type))
-      errors.push(params.args.map((a) => a.value ?? a.description).join(" "));
-    if (method === "Log.entryAdded" && params.entry.level === "error") errors.push(params.entry.text);
-  });
-  await browser.page("Runtime.enable");
-  await browser.page("Log.enable");
-  await browser.page("Page.enable");
+  browser = await engines.chromium.launch(chromium);
 });
 after(async () => {
   await browser?.close();
   rmSync(work, { recursive: true, force: true });
 });
 
-async function viewport(width, height) {
-  await browser.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
-}
-async function open(path) {
-  await browser.page("Page.navigate", { url: pathToFileURL(path).href });
-}
+const viewport = (width, height) => browser.viewport(width, height);
+const open = (path) => browser.open(pathToFileURL(path).href);
 
 // The name of the first file to land complete in dir (chromium writes it under another name first).
 async function downloaded(dir, timeoutMs) {
@@ -59,56 +44,17 @@ async function downloaded(dir, timeoutMs) {
   throw new Error(`nothing downloaded into ${dir} within ${timeoutMs} ms`);
 }
 
-// The native capture tool's PNG of one frame, scaled nearest-neighbour, as a data URL.
-function nativePng(frame, scale) {
-  const dir = join(work, `native-${frame}-${scale}`);
-  execFileSync(capture, ["--png", dir, "--frames", String(frame), "--until-frame", String(frame), "--scale", String(scale)]);
-  return `data:image/png;base64,${readFileSync(join(dir, `${String(frame).padStart(6, "0")}.png`)).toString("base64")}`;
-}
-
-// The channels in which two pictures differ, counted in the page (its decoder reads the PNG);
-// null when their sizes differ.
-async function differingChannels(pageUrl, nativeUrl) {
-  return browser.evaluate(`(async () => {
-    const pixels = async (url) => {
-      const image = new Image();
-      image.src = url;
-      await image.decode();
-      const c = document.createElement("canvas");
-      c.width = image.width;
-      c.height = image.height;
-      const context = c.getContext("2d");
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, c.width, c.height);
-    };
-    const [a, b] = [await pixels(${JSON.stringify(pageUrl)}), await pixels(${JSON.stringify(nativeUrl)})];
-    if (a.width !== b.width || a.height !== b.height) return null;
-    let differing = 0;
-    for (let i = 0; i < a.data.length; ++i) if (i % 4 !== 3 && a.data[i] !== b.data[i]) ++differing;
-    return differing;
-  })()`);
-}
-
 // The page's thread kept busy for 300 ms, as a hidden tab or a slow machine would keep it.
 function holdUp() {
   return browser.evaluate("for (const until = performance.now() + 300; performance.now() < until;);");
 }
 
-// The frame the page shows, its canvas and the canvas's box on the page, read in one task so
-// that no animation frame falls between.
-function shown() {
-  return browser.evaluate(`(() => {
-    const canvas = document.querySelector("canvas"), box = canvas.getBoundingClientRect();
-    return { frame: varnok64k.frame, url: canvas.toDataURL(), box: [box.left, box.top, box.width, box.height] };
-  })()`);
-}
-
 // The canvas holds the frame scaled nearest-neighbour by `scale`, which must be the native
 // tool's picture byte for byte; the browser smooths it into `box`, the viewport's 4:3 area.
 async function assertNativePicture(scale, box) {
-  const { frame, url, box: onPage } = await shown();
+  const { frame, url, box: onPage } = await shown(browser);
   assert.deepEqual(onPage, box, `frame ${frame}: the picture's box on the page`);
-  assert.equal(await differingChannels(url, nativePng(frame, scale)), 0, `frame ${frame}: channels unlike the native picture`);
+  assert.equal(await differingChannels(browser, url, nativePng(capture, work, frame, scale)), 0, `frame ${frame}: channels unlike the native picture`);
 }
 
 test("a text-mode frame on the canvas is the native picture", async () => {
@@ -145,19 +91,8 @@ test("F2 downloads the frame as the window player saves it", async () => {
   const frame = Number(name.match(/^varnok64k-(\d{6})\.png$/)?.[1]);
   assert.ok(Number.isInteger(frame), `downloaded ${name}`);
   // The player's picture: 4:3, four times the graphics mode's width.
-  const dir = join(work, `aspect-${frame}`);
-  execFileSync(capture, ["--png", dir, "--frames", String(frame), "--until-frame", String(frame), "--aspect", "--scale", "4"]);
-  const dataUrl = (path) => `data:image/png;base64,${readFileSync(path).toString("base64")}`;
-  const native = join(dir, `${String(frame).padStart(6, "0")}.png`);
-  assert.equal(await differingChannels(dataUrl(join(downloads, name)), dataUrl(native)), 0);
-});
-
-test("the browser keeps its keys: none is prevented", async () => {
-  const keys = [{ key: "F5" }, { key: "F12" }, { key: "Tab" }, { key: "Escape" }, { key: "F11" }, { key: "r", ctrlKey: true },
-                { key: "+", ctrlKey: true }, { key: "l", altKey: true }];
-  const prevented = await browser.evaluate(`${JSON.stringify(keys)}.filter((k) =>
-    !dispatchEvent(new KeyboardEvent("keydown", { ...k, bubbles: true, cancelable: true })))`);
-  assert.deepEqual(prevented, []);
+  const saved = `data:image/png;base64,${readFileSync(join(downloads, name)).toString("base64")}`;
+  assert.equal(await differingChannels(browser, saved, nativePng(capture, work, frame, 4, ["--aspect"])), 0);
 });
 
 test("a double-click toggles fullscreen", async () => {
@@ -194,7 +129,7 @@ test("a key sends the show to its closing console, and nothing is logged as an e
   assert.deepEqual(lit, [true, false], "[closing line lit, rows below lit]");
   const last = await browser.evaluate("varnok64k.frame");
   await browser.waitFor(`varnok64k.frame > ${last + 20}`, 10000);
-  assert.deepEqual(errors, []);
+  assert.deepEqual(browser.errors, []);
 });
 
 test("play again starts the show afresh", async () => {
@@ -206,7 +141,7 @@ test("play again starts the show afresh", async () => {
     await browser.page("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
   await browser.waitFor("varnok64k.status === null && varnok64k.frame >= 100", 30000);
   await assertNativePicture(1, [80, 0, 640, 480]);
-  assert.deepEqual(errors, []);
+  assert.deepEqual(browser.errors, []);
 });
 
 test("a page that cannot start says so in words", async () => {

@@ -1,0 +1,18 @@
+// The engines the page is tested in, each found among the installed programs or skipped.
+import { existsSync } from "node:fs";
+import { delimiter, join } from "node:path";
+import { Chromium } from "./chromium.mjs";
+import { Firefox } from "./firefox.mjs";
+import { miniBrowsers, WebKit } from "./webkit.mjs";
+
+const onPath = (name) => (process.env.PATH ?? "").split(delimiter).map((dir) => join(dir, name)).find((path) => existsSync(path));
+
+export const engines = {
+  chromium: { find: () => process.env.CHROMIUM || onPath("chromium"), launch: (path) => Chromium.launch(path), package: "chromium" },
+  firefox: { find: () => onPath("firefox-esr"), launch: (path) => Firefox.launch(path), package: "firefox-esr" },
+  webkit: {
+    find: () => (miniBrowsers.some((path) => existsSync(path)) && onPath("xvfb-run") ? onPath("WebKitWebDriver") : undefined),
+    launch: (path) => WebKit.launch(path),
+    package: "webkit2gtk-driver",
+  },
+};

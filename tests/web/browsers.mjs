@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engines the page is tested in, each found among the installed programs or skipped.
 import { existsSync } from "node:fs";
 import { delimiter, join } from "node:path";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the page's tests ask of a browser, whichever engine it is: open(url), viewport(width,
 // height) of the page, evaluate(expression) to its value (awaited if a promise), close(); and
 // `errors`, what the page logged as errors where the engine tells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html in one engine (chromium, firefox or webkit), opened from disk: the canvas holds the
 // native picture of the frame the page says it shows, and the browser keeps its own keys.
 // Usage: node --experimental-websocket engines.test.mjs ENGINE PAGE NATIVE_CAPTURE

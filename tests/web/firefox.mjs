@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Debian's firefox-esr, headless, driven over WebDriver BiDi on its remote debugging port (node's
 // own WebSocket client: run node with --experimental-websocket).
 import { spawn } from "node:child_process";

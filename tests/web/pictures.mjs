@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The native capture tool's pictures, and pictures compared channel by channel in the page.
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";

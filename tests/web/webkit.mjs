@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebKitGTK's MiniBrowser, driven by webkit2gtk-driver's WebKitWebDriver over plain HTTP WebDriver,
 // on a virtual X screen of its own (xvfb-run).
 import { spawn } from "node:child_process";

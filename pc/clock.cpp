@@ -27,6 +27,13 @@ void advance(Ticks start, Ticks target) {
   m.now = target;
 }
 
+// The host's catch_up, with what it skipped counted.
+Ticks caught_up(Machine& m) {
+  const Ticks start = m.host->catch_up(m.now);
+  m.skipped += start - m.now;
+  return start;
+}
+
 }  // namespace
 
 Ticks now() { return machine().now; }
@@ -38,13 +45,13 @@ Ticks skip_late_retraces(Ticks now, Ticks wall) {
 
 void wait_retrace() {
   Machine& m = machine();
-  const Ticks start = m.host->catch_up(m.now);
+  const Ticks start = caught_up(m);
   advance(start, (start / kTicksPerRetrace + 1) * kTicksPerRetrace);
 }
 
 void delay(unsigned ms) {
   Machine& m = machine();
-  const Ticks start = m.host->catch_up(m.now);
+  const Ticks start = caught_up(m);
   advance(start, start + Ticks{ms} * kTicksPerMs);
 }
 

@@ -15,14 +15,14 @@ Machine& machine() {
 void reset(Host* host) {
   Machine& m = machine();
   m.host = host;
-  m.now = 0;
+  m.now = m.skipped = 0;
   m.cursor_col = m.cursor_row = 1;
   m.text_attribute = 0x07;
   m.key_at = kNever;
   m.key_at_frame.reset();
   m.rand_state = 1;
   m.allocations = m.failing_allocation = 0;
-  for (void* p : m.blocks) std::free(p);
+  for (const Block& b : m.blocks) std::free(b.bytes);
   m.blocks.clear();
   m.scenes.assign({"main"});
   m.screen.fill(0);

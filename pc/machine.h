@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -68,9 +69,16 @@ struct Exit {
   int status;
 };
 
+// One allocation of the show's heap.
+struct Block {
+  void* bytes;
+  std::size_t size;
+};
+
 struct Machine {
   Host* host = nullptr;
   Ticks now = 0;
+  Ticks skipped = 0;  // what the host's catch_up took out of the clock: whole retraces
 
   std::uint8_t mode = kModeText;
   std::array<std::uint8_t, kScreenBytes> screen{};
@@ -88,7 +96,7 @@ struct Machine {
 
   int allocations = 0;
   int failing_allocation = 0;  // 0: none fails
-  std::vector<void*> blocks;   // allocated and not yet released
+  std::vector<Block> blocks;   // allocated and not yet released, oldest first
 
   std::vector<const char*> scenes{"main"};
 };

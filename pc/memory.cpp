@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/memory.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "pc/machine.h"
@@ -12,14 +11,14 @@ void* malloc(std::size_t n) {
   Machine& m = machine();
   if (++m.allocations == m.failing_allocation) return nullptr;
   void* p = std::calloc(1, n);
-  if (p) m.blocks.push_back(p);
+  if (p) m.blocks.push_back({p, n});
   return p;
 }
 
 void free(void* p) {
   if (!p) return;
   auto& blocks = machine().blocks;
-  blocks.erase(std::remove(blocks.begin(), blocks.end(), p), blocks.end());
+  std::erase_if(blocks, [p](const Block& b) { return b.bytes == p; });
   std::free(p);
 }
 

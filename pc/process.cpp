@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pc/process.h"
 
+#include "pc/kept_machine.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 
@@ -8,11 +9,16 @@ namespace pc {
 
 void exit(int status) { throw Exit{status}; }
 
-RunResult run(Host& host, void (*show)(), const RunOptions& options) {
-  reset(&host);
+namespace {
+
+RunResult go(void (*show)(), const RunOptions& options) {
   fail_allocation(options.failing_allocation);
   press_key_at(options.key_at);
-  machine().key_at_frame = options.key_at_frame;
+  Machine& m = machine();
+  if (options.key_at_frame && retrace_time(*options.key_at_frame) <= m.now)
+    press_key_at(m.now);
+  else
+    m.key_at_frame = options.key_at_frame;
   int status = 0;
   try {
     show();
@@ -20,9 +26,20 @@ RunResult run(Host& host, void (*show)(), const RunOptions& options) {
     status = e.status;
   } catch (const Stop&) {
   }
-  Machine& m = machine();
   m.host = nullptr;  // the host may not outlive the run
   return RunResult{status, m.text, m.cursor_col, m.cursor_row, m.now};
+}
+
+}  // namespace
+
+RunResult run(Host& host, void (*show)(), const RunOptions& options) {
+  reset(&host);
+  return go(show, options);
+}
+
+RunResult run_from(Host& host, const KeptMachine& kept, void (*go_on)(), const RunOptions& options) {
+  restore(kept, &host);
+  return go(go_on, options);
 }
 
 }  // namespace pc

@@ -29,6 +29,11 @@ struct RunResult {
 // Runs the show on a fresh PC against the host.
 RunResult run(Host& host, void (*show)(), const RunOptions& options = {});
 
+struct KeptMachine;
+// Runs go_on on the machine as kept, against the host, as run() runs a show. A key of the options
+// that comes before the kept time is taken as waiting already.
+RunResult run_from(Host& host, const KeptMachine& kept, void (*go_on)(), const RunOptions& options = {});
+
 // Names the frames produced while it lives; the innermost label wins.
 class SceneLabel {
  public:

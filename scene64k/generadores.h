@@ -14,6 +14,11 @@ void MakeBlurPlano(unsigned char* Where);
 void CargaTirel(unsigned char* Where);
 // The same from the plain loop, built everywhere: the vector path must equal it.
 void CargaTirelPlano(unsigned char* Where);
+// The plasma palette's phases: they move on with every SetPalPlasma and last for the whole run.
+struct FasesPlasma {
+  double r, g, b;
+};
+extern FasesPlasma FasesPal;
 // The plasma's starting phases.
 void IniPalPlasma();
 // The plasma palette of the current phases into the display; then the phases move on.

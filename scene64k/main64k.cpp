@@ -51,6 +51,10 @@ const Escena Escenas[] = {
 
 namespace scene64k {
 
+void (*AlEmpezarEscena)(int Indice, const char* Nombre) = nullptr;
+
+const int NumEscenas = sizeof Escenas / sizeof Escenas[0];
+
 void Reinicia() {
   vaddr1 = vaddr2 = nullptr;
   for (int i = 0; i < 768; ++i) PaletaBlanca[i] = PaletaNegra[i] = 0;
@@ -89,10 +93,14 @@ void main() {
   Cls(vaddr1);
   Cls(vaddr2);
   IniFont8x8();
+  SigueDesde(0);
+}
 
-  for (const Escena& e : Escenas) {
-    pc::SceneLabel Etiqueta(e.Nombre);
-    e.Funcion();
+void SigueDesde(int Primera) {
+  for (int i = Primera; i < NumEscenas; ++i) {
+    if (AlEmpezarEscena) AlEmpezarEscena(i, Escenas[i].Nombre);
+    pc::SceneLabel Etiqueta(Escenas[i].Nombre);
+    Escenas[i].Funcion();
   }
 
   pc::delay(2000);

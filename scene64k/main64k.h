@@ -17,4 +17,11 @@ void Reinicia();
 // The intro: start-up in the text console, every scene in order, the closing line.
 void main();
 
+// The driver's table of scenes, and the intro from the one at index Primera to its end.
+extern const int NumEscenas;
+void SigueDesde(int Primera);
+
+// Called as each scene of the table begins, before its first frame and its label; null: none.
+extern void (*AlEmpezarEscena)(int Indice, const char* Nombre);
+
 }  // namespace scene64k

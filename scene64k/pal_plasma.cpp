@@ -5,10 +5,9 @@
 
 #include "inc64k/paleta.h"
 
-namespace {
+FasesPlasma FasesPal;
 
-// The phases move on with every call and last for the whole run.
-double r, g, b;
+namespace {
 
 // 0 to 60: the argument never leaves 0..2 * 30.
 unsigned char Componente(double u, double fase) {
@@ -17,18 +16,15 @@ unsigned char Componente(double u, double fase) {
 
 }  // namespace
 
-void IniPalPlasma() {
-  r = 0.5235987755982988;
-  g = 1.5707963267948966;
-  b = 3.665191429188092;
-}
+void IniPalPlasma() { FasesPal = {0.5235987755982988, 1.5707963267948966, 3.665191429188092}; }
 
 void SetPalPlasma() {
   for (int i = 0; i < 256; ++i) {
     const double u = i * 0.02454369260617026;
-    SetCol(static_cast<unsigned char>(i), Componente(u, r), Componente(u, g), Componente(u, b));
+    SetCol(static_cast<unsigned char>(i), Componente(u, FasesPal.r), Componente(u, FasesPal.g),
+           Componente(u, FasesPal.b));
   }
-  r += 0.05;
-  g -= 0.05;
-  b += 0.1;
+  FasesPal.r += 0.05;
+  FasesPal.g -= 0.05;
+  FasesPal.b += 0.1;
 }

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A real-time host that falls behind skips whole retraces: the show goes on from where it was,
 // and its frames, counted without the retraces skipped, are those of the golden one for one,
-// whatever the waits (retraces or milliseconds) it fell behind in.
+// whatever the waits (retraces or milliseconds) it fell behind in; the states it keeps are those
+// of a clock that never waits.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "pc/clock.h"
 #include "pc/process.h"
+#include "scene64k/kept_state.h"
 #include "scene64k/main64k.h"
 #include "tests/support/golden.h"
+#include "tests/support/trace_host.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(SkipLateRetraces, WholeRetracesPastOnly) {
 }
 
 // Falls behind by a seeded random time at one wait in thirty, as a busy page or desktop would.
-class LateHost : public pc::Host {
+class LateHost : public testing_support::TraceHost {
  public:
   pc::Ticks catch_up(pc::Ticks now) override {
     if (std::uniform_int_distribution<int>(0, 29)(random_) != 0) return now;
@@ -47,21 +48,12 @@ class LateHost : public pc::Host {
   }
 
   void frame(const pc::FrameView& view) override {
-    const bool graphics = view.mode == pc::kModeGraphics;
-    char screen[9], palette[9];
-    std::snprintf(screen, sizeof screen, "%08lx",
-                  crc32(0, graphics ? view.screen : view.text, graphics ? pc::kScreenBytes : pc::kTextBytes));
-    std::snprintf(palette, sizeof palette, "%08lx", crc32(0, view.dac, pc::kDacBytes));
-    testing_support::TraceRecord r;
-    r.frame = view.number - skipped_;
-    r.scene = view.scene;
-    r.screen = screen;
-    r.palette = palette;
+    testing_support::TraceRecord r = record(view);
+    r.frame -= skipped_;
     trace.push_back(r);
   }
 
   std::uint64_t skipped() const { return skipped_; }
-  std::vector<testing_support::TraceRecord> trace;
 
  private:
   std::mt19937 random_{15};
@@ -73,6 +65,26 @@ TEST(LateHost, SkippedRetracesLeaveTheGoldenFramesOneForOne) {
   pc::run(host, scene64k::main);
   EXPECT_GT(host.skipped(), 200u) << "the host fell behind often enough to test anything";
   testing_support::expect_golden(host.trace);
+}
+
+// A state kept while the host fell behind reads as on a clock that never waits: the run from it
+// gives the golden's frames, numbers and times.
+TEST(LateHost, KeepsTheStatesOfAClockThatNeverWaits) {
+  LateHost late;
+  std::vector<scene64k::KeptState> states;
+  scene64k::run_keeping(late, {}, [&states](const scene64k::KeptState& s) { states.push_back(s); });
+  ASSERT_GT(late.skipped(), 200u);
+  ASSERT_EQ(states.size(), 13u);
+  for (const std::size_t index : {3u, 8u, 12u}) {
+    const scene64k::KeptState& state = states[index];
+    SCOPED_TRACE(state.scene);
+    testing_support::TraceHost host;
+    scene64k::run_from(host, state);
+    std::vector<testing_support::TraceRecord> trace(late.trace.begin(),
+                                                    late.trace.begin() + static_cast<long>(state.frame));
+    trace.insert(trace.end(), host.trace.begin(), host.trace.end());
+    testing_support::expect_golden(trace);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pc/kept_machine.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc {
+
+KeptMachine keep_machine() {
+  const Machine& m = machine();
+  KeptMachine kept{m, {}};
+  Machine& k = kept.machine;
+  k.host = nullptr;
+  k.now = m.now - m.skipped;
+  k.skipped = 0;
+  k.key_at = m.key_at <= m.now ? 0 : kNever;
+  k.key_at_frame.reset();
+  k.failing_allocation = 0;
+  for (const Block& b : m.blocks) {
+    const auto* bytes = static_cast<const std::uint8_t*>(b.bytes);
+    kept.heap.emplace_back(bytes, bytes + b.size);
+  }
+  return kept;
+}
+
+void restore(const KeptMachine& kept, Host* host) {
+  Machine& m = machine();
+  for (const Block& b : m.blocks) std::free(b.bytes);
+  m = kept.machine;
+  m.host = host;
+  m.blocks.clear();
+  for (const std::vector<std::uint8_t>& bytes : kept.heap) {
+    void* p = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (!p) std::abort();  // the same blocks fitted a moment ago: memory is gone for good
+    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+    m.blocks.push_back({p, bytes.size()});
+  }
+}
+
+HeapPlace heap_place(const void* p) {
+  if (!p) return {};
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::vector<Block>& blocks = machine().blocks;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto start = reinterpret_cast<std::uintptr_t>(blocks[i].bytes);
+    if (at >= start && at - start < blocks[i].size) return {static_cast<int>(i), at - start};
+  }
+  std::abort();  // a pointer outside the heap cannot be carried over
+}
+
+void* heap_pointer(HeapPlace place) {
+  if (place.block < 0) return nullptr;
+  return static_cast<std::uint8_t*>(machine().blocks.at(static_cast<std::size_t>(place.block)).bytes) + place.offset;
+}
+
+}  // namespace pc

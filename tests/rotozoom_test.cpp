@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,15 +74,34 @@ TEST(RotoZoom, RewritesAllOfWhereAndLeavesSourceAlone) {
   for (int i = 0; i < 64000; ++i) ASSERT_NE(target[i], 0xAA) << "pixel " << i;
 }
 
-// Every angle and zoom the scenes pass, and some beyond, stay defined and inside the source.
+// Every angle and zoom the scenes pass, and some beyond, stay defined and inside the source: with
+// the picture and the screen set in guard bytes of their own value, a pixel read from past the
+// picture or written past the screen shows in any build, not only under the sanitizers.
 TEST(RotoZoom, ShowRangeStaysDefined) {
-  std::vector<unsigned char> source(64000, 9), target(64000);
+  constexpr int kGuard = 4096;  // beyond the ring's 65536 positions
+  constexpr unsigned char kPicture = 9, kBlack = 0, kSourceGuard = 0xEE, kTargetGuard = 0xDD;
+  std::vector<unsigned char> source(kGuard + 64000 + kGuard, kSourceGuard), target(source.size(), kTargetGuard);
+  std::fill_n(source.begin() + kGuard, 64000, kPicture);
+  const unsigned char* picture = source.data() + kGuard;
+  unsigned char* screen = target.data() + kGuard;
+  const auto check = [&](float ang, float zoom, float distorsion) {
+    RotoZoom(picture, screen, ang, zoom, distorsion);
+    for (int i = 0; i < 64000; ++i)
+      ASSERT_TRUE(screen[i] == kPicture || screen[i] == kBlack)
+          << "ang " << ang << " zoom " << zoom << " distorsion " << distorsion << " pixel " << i << " read "
+          << int{screen[i]};
+    for (int i = 0; i < kGuard; ++i)
+      ASSERT_TRUE(target[i] == kTargetGuard && target[kGuard + 64000 + i] == kTargetGuard)
+          << "ang " << ang << " zoom " << zoom << " wrote past the screen";
+  };
   for (float ang = -6.5f; ang <= 6.5f; ang += 0.37f)
-    for (float zoom = -4.5f; zoom <= 4.5f; zoom += 0.29f) RotoZoom(source.data(), target.data(), ang, zoom, 0);
-  RotoZoom(source.data(), target.data(), 1e30f, 1e30f, 0);
-  RotoZoom(source.data(), target.data(), 0.5f, 1, 3.5f);
-  RotoZoom(source.data(), target.data(), 0.5f, 1, 1e38f);
-  SUCCEED();
+    for (float zoom = -4.5f; zoom <= 4.5f; zoom += 0.29f) {
+      check(ang, zoom, 0);
+      if (HasFatalFailure()) return;
+    }
+  check(1e30f, 1e30f, 0);
+  check(0.5f, 1, 3.5f);
+  check(0.5f, 1, 1e38f);
 }
 
 TEST(RotoZoom, DistorsionShortensTheRows) {

@@ -13,6 +13,7 @@
 #include "apps/varnok64k-capture/video.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
+#include "tests/support/x_screen.h"
 
 namespace {
 
@@ -176,6 +177,22 @@ TEST_F(VideoTest, Mp4AndAviKeepTheExactRationalRateAndSixtyHertzDropsFrames) {
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     EXPECT_EQ(probe(path(c.name), "r_frame_rate"), c.rate) << c.name;
     EXPECT_EQ(probe(path(c.name), "nb_read_frames"), c.frames) << c.name;
+  }
+}
+
+TEST_F(VideoTest, TheSameRunGivesTheSameBytesInEveryFormat) {
+  if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
+  for (const char* extension : {".mkv", ".avi", ".mp4"}) {
+    std::string bytes[2];
+    for (std::string& made : bytes) {
+      const std::string video = path(std::string("zoom") + extension);
+      const auto run = run_program(VARNOK_CAPTURE, {"--video", video, "--scene", "ZoomVarnok", "--size", "160x120"});
+      ASSERT_EQ(run.status, 0) << extension << ": " << run.err;
+      made = testing_support::read_file(video);
+      fs::remove(video);
+    }
+    EXPECT_FALSE(bytes[0].empty()) << extension;
+    EXPECT_TRUE(bytes[0] == bytes[1]) << extension << " differs between two runs";
   }
 }
 

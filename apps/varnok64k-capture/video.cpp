@@ -101,6 +101,11 @@ std::string seconds(double s) {
   return text;
 }
 
+// Written before the output's name: the same frames make the same bytes, with no random
+// identifiers, encoder version or time in the file.
+const std::vector<std::string> kSameBytes{"-fflags",       "+bitexact", "-flags:v",  "+bitexact",
+                                          "-map_metadata", "-1",        "-metadata", "creation_time="};
+
 // ffmpeg reads a name as a URL or an option unless it is an absolute path with the file
 // protocol named: "pipe:1.mkv" or "-x.mkv" must stay files.
 std::string ffmpeg_file_name(const std::string& path) {
@@ -165,6 +170,7 @@ VideoSink::VideoSink(const VideoSettings& settings)
     // AVI counts in frames: a lane's frame n is at n frames exactly, which the join's in and
     // out points rely on.
     const std::string& out = joined_ ? lane_file(lane) : file_.path();
+    args.insert(args.end(), kSameBytes.begin(), kSameBytes.end());
     args.insert(args.end(), {"-f", joined_ ? "avi" : format->muxer, "-y", ffmpeg_file_name(out)});
     return args;
   };
@@ -277,6 +283,7 @@ void VideoSink::join() {
   if (format.muxer == std::string("avi"))
     args.insert(args.end(), {"-bsf:v", "setts=ts=N:duration=1:time_base=" + std::to_string(rate.every) + "/" +
                                            std::to_string(rate.per)});
+  args.insert(args.end(), kSameBytes.begin(), kSameBytes.end());
   args.insert(args.end(), {"-f", format.muxer, "-y", ffmpeg_file_name(file_.path())});
   std::string said;
   try {

@@ -71,6 +71,57 @@ TEST_F(CaptureSelection, RunsThatWouldWriteOrShapeNothingAreRefusedWithAReason) 
   }
 }
 
+TEST_F(CaptureSelection, OptionsFollowOneRuleForNamesNumbersAndWords) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string line;  // all that is said, after the tool's name
+  };
+  const std::string png = path("png"), trace = path("trace");
+  const std::string last = "the show's last frame is " + std::to_string(full_show().trace.size() - 1);
+  std::vector<Case> cases = {
+      {{"--frames", "5", "--frames", "6"}, 2, "--frames: given twice"},
+      {{"--png", png, "--aspect", "--aspect"}, 2, "--aspect: given twice"},
+      {{"--bogus=3"}, 2, "unknown option --bogus; see --help"},
+      {{"--png", png, "stray"}, 2, "unexpected argument 'stray'; see --help"},
+      {{"--trace"}, 2, "--trace: needs FILE"},
+      {{"--fps", "30"}, 2, "--fps: needs --video"},
+      {{"--png", png, "--scene", "Fallo,,Apagado"}, 2, "--scene: 'Fallo,,Apagado' holds an empty name"},
+      {{"--list-scenes", "--fail-alloc", "1"}, 1, "the show ended with status 1"},
+      {{"--trace", trace, "--until-frame", "99999"},
+       0,
+       "warning: --until-frame: " + last + "; the run goes to its end"},
+      {{"--list-scenes", "--key-at-frame", "99999"}, 0, "warning: --key-at-frame: " + last + "; no key arrives"},
+      {{"--list-scenes", "--key-at-ms", "1000000000"},
+       0,
+       "warning: --key-at-ms: " + last + ", shown at 134562.669 ms; no key arrives"},
+  };
+  const std::vector<std::vector<std::string>> ignored = {{"--scale", "2"},  {"--aspect"},       {"--size", "640x480"},
+                                                         {"--frames", "3"}, {"--scene", "Fin"}, {"--until-frame", "3"}};
+  for (const auto& option : ignored) {
+    std::vector<std::string> args{"--list-scenes"};
+    args.insert(args.end(), option.begin(), option.end());
+    cases.push_back(
+        {args, 2, option[0] + ": --list-scenes lists the whole run and writes nothing; give it without " + option[0]});
+  }
+  for (const Case& c : cases) {
+    const auto run = run_program(VARNOK_CAPTURE, c.args);
+    EXPECT_EQ(run.status, c.status) << c.line;
+    EXPECT_EQ(run.err, "varnok64k-capture: " + c.line + "\n");
+    EXPECT_FALSE(fs::exists(png)) << c.line;
+    fs::remove(trace);
+  }
+}
+
+TEST_F(CaptureSelection, APngIsNeverWrittenToATerminal) {
+  if (!testing_support::on_path("script")) GTEST_SKIP() << "needs script(1), of util-linux, for a terminal";
+  const std::string command = std::string(VARNOK_CAPTURE) + " --contact-sheet - --frames 0";
+  const auto run = run_program("/usr/bin/env", {"script", "-qec", command, "/dev/null"});
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find("--contact-sheet -: standard output is a terminal"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("PNG"), run.out.find("PNG is no text")) << "no PNG bytes";
+}
+
 TEST_F(CaptureSelection, FramesPartlyPastTheEndAreAWarningAndTheOthersAreWritten) {
   const std::uint64_t frames = full_show().trace.size();
   const std::string asked = std::to_string(frames - 2) + "-" + std::to_string(frames + 50);
@@ -83,7 +134,7 @@ TEST_F(CaptureSelection, FramesPartlyPastTheEndAreAWarningAndTheOthersAreWritten
 
 TEST_F(CaptureSelection, SceneSelectsExactlyTheFramesTheTraceNamesByThatScene) {
   const auto run = run_program(
-      VARNOK_CAPTURE, {"--dump", path("dump"), "--scene", "Apagado", "--scene", "ZoomVarnok,main", "--frames", "5"});
+      VARNOK_CAPTURE, {"--dump", path("dump"), "--scene", "Apagado", "--scene", "zoomvarnok,MAIN", "--frames", "5"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::set<std::uint64_t> expected{5};
   for (const auto& record : full_show().trace)

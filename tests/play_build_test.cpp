@@ -15,8 +15,8 @@ using testing_support::run_program;
 // The files `cmake --install` puts under a fresh root, relative to it; the root is removed.
 std::set<std::string> installed_from(const std::string& build, const fs::path& root) {
   fs::remove_all(root);
-  const auto result = run_program("/usr/bin/env", {"DESTDIR=" + root.string(), VARNOK_CMAKE, "--install", build,
-                                                   "--prefix", "/usr"});
+  const auto result =
+      run_program("/usr/bin/env", {"DESTDIR=" + root.string(), VARNOK_CMAKE, "--install", build, "--prefix", "/usr"});
   EXPECT_EQ(result.status, 0) << build << ":\n" << result.out << result.err;
   std::set<std::string> files;
   if (fs::is_directory(root))

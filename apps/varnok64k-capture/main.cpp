@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k-capture: the show on an emulated clock that never waits, written out exactly.
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "apps/varnok64k-capture/capture_host.h"
 #include "apps/varnok64k-capture/numbers.h"
+#include "apps/varnok64k-capture/option_words.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/outputs.h"
 #include "apps/varnok64k-capture/progress.h"
@@ -49,10 +51,15 @@ std::string pointless_option(const CLI::App& app, const capture::Settings& s, bo
   const auto given = [&](const char* option) { return app.count(option) > 0; };
   const bool png = !s.png_dir.empty();
   const bool takes_selected = !s.dump_dir.empty() || png || s.video || !s.contact_sheet_path.empty();
-  if (list_scenes)
-    return takes_selected || !s.trace_path.empty() || s.console
-               ? "--list-scenes: prints the scenes and writes nothing else; give it without outputs"
-               : "";
+  if (list_scenes) {
+    if (takes_selected || !s.trace_path.empty() || s.console)
+      return "--list-scenes: prints the scenes and writes nothing else; give it without outputs";
+    for (const char* ignored : {"--scale", "--aspect", "--size", "--frames", "--scene", "--until-frame"})
+      if (given(ignored))
+        return std::string(ignored) + ": --list-scenes lists the whole run and writes nothing; give it without " +
+               ignored;
+    return "";
+  }
   for (const char* shape : {"--scale", "--aspect"})
     if (given(shape) && !png) return std::string(shape) + ": shapes the PNGs of --png, and there is no --png";
   if (given("--size") && !png && !s.video)
@@ -128,6 +135,7 @@ CLI::Option* add_whole(CLI::App& app, const std::string& name, T& value, std::ui
 
 int main(int argc, char** argv) {
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
+  capture::keep_misuse(app);
   capture::Settings settings;
   std::optional<std::string> frames;
   std::optional<std::string> key_at_ms;
@@ -162,13 +170,18 @@ int main(int argc, char** argv) {
                  "one PNG (.png, or - for standard output) with a labelled thumbnail of every scene")
       ->type_name("FILE");
   app.add_option("--frames", frames, "frames to write: N, A-B, A- and comma-separated lists")->type_name("LIST");
-  app.add_option("--scene", scenes, "the frames of scene NAME, as --frames by number (repeatable, or NAME,NAME)")
-      ->type_name("NAME")
-      ->delimiter(',');
+  CLI::Option* scene_option =
+      app.add_option("--scene", scenes,
+                     "the frames of scene NAME, in any case, as --frames by number (repeatable, or NAME,NAME)")
+          ->type_name("NAME")
+          ->allow_extra_args(false)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("--list-scenes", list_scenes, "print each scene with its first and last frame and length, and exit");
   add_whole(app, "--key-at-frame", key_at_frame, 0, kFrameMax, "a frame number, 0 or more",
             "a key arrives when frame N (0 or more) is shown");
-  app.add_option("--key-at-ms", key_at_ms, "a key arrives at emulated time MS, 0 to 1000000000 ms")->type_name("MS");
+  app.add_option("--key-at-ms", key_at_ms,
+                 "a key arrives at emulated time MS, 0 to 1000000000 ms, a fraction allowed (1500.25)")
+      ->type_name("MS");
   add_whole(app, "--until-frame", settings.until_frame, 0, kFrameMax, "a frame number, 0 or more",
             "end the run once frame N (0 or more) is written, as a viewer who stops");
   add_whole(app, "--fail-alloc", fail_alloc, 1, 2, "1 or 2", "the N-th 64000-byte allocation (1 or 2) fails");
@@ -176,12 +189,21 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "varnok64k-capture " VARNOK_VERSION);
   app.footer(
       "Refused, status 2, as they would write or shape nothing:\n"
-      "  no output at all; --list-scenes with an output;\n"
+      "  no output at all; --list-scenes with an output, or with --scale, --aspect, --size, --frames,\n"
+      "  --scene or --until-frame, which it would ignore; --contact-sheet - when that is a terminal;\n"
       "  --scale or --aspect without --png; --size without --video or --png, or with --scale or --aspect;\n"
       "  --frames or --scene without --dump, --png, --video or --contact-sheet (--trace takes every frame);\n"
       "  frames that all come after --until-frame or past the show's end.\n"
-      "Warned, the run going on: frames past the show's end beside frames that are written.\n"
-      "A run whose outputs all take only the selected frames ends after the last of them.");
+      "Warned, the run going on: frames past the show's end beside frames that are written; an\n"
+      "  --until-frame, --key-at-frame or --key-at-ms past the show's end.\n"
+      "A run whose outputs all take only the selected frames ends after the last of them.\n"
+      "Numbers are decimal digits only: no sign, space, base prefix or exponent. Frames count from 0,\n"
+      "as the trace numbers them (--list-scenes gives each scene's). Scene names are taken in any case.\n"
+      "Each option is given once, but --scene may be repeated.\n"
+      "Exit status: 0 every output written; 1 the show's own failure (--fail-alloc), its outputs removed;\n"
+      "  2 a bad option or a run refused as above, nothing written; 3 an output could not be written,\n"
+      "  and what it wrote is removed; 130 after Ctrl+C, 143 after a termination signal (SIGTERM),\n"
+      "  unfinished outputs removed.");
 
   try {
     app.parse(argc, argv);
@@ -190,8 +212,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    return fail(kBadOption, e.what());
+    return fail(kBadOption, capture::reworded(e, app));
   }
+  if (const std::string error = capture::misused(app, scene_option); !error.empty()) return fail(kBadOption, error);
   if (frames) {
     std::string error;
     auto selection = capture::FrameSelection::parse(*frames, error);
@@ -221,6 +244,8 @@ int main(int argc, char** argv) {
   if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadOption, error);
   if (settings.console && settings.contact_sheet_path == "-")
     return fail(kBadOption, "--console and --contact-sheet - would both write standard output");
+  if (settings.contact_sheet_path == "-" && isatty(STDOUT_FILENO) == 1)
+    return fail(kBadOption, "--contact-sheet -: standard output is a terminal, and a PNG is no text; redirect it");
 
   pc::RunOptions run_options;
   run_options.failing_allocation = fail_alloc;
@@ -229,13 +254,18 @@ int main(int argc, char** argv) {
 
   // Scenes are found by name, and the length a progress line counts to is learnt, by playing
   // the show once beforehand with nothing written.
+  // The numbers given are checked against the show's length too.
   const bool progress_shown = capture::Progress::shown(capture::writes_standard_output(settings));
-  if (list_scenes || !scenes.empty() || progress_shown) {
+  if (list_scenes || !scenes.empty() || progress_shown || settings.until_frame || key_at_frame || key_ms) {
     const capture::SceneMap map = capture::map_scenes(run_options);
+    if (map.status == 0)
+      for (const std::string& warning : capture::numbers_past_the_end(map, settings.until_frame, run_options))
+        warn(warning);
     if (list_scenes) {
       const std::string table = capture::describe(map);
       std::fwrite(table.data(), 1, table.size(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : fail(kOutputFailed, "standard output: write failed");
+      if (std::fflush(stdout) != 0) return fail(kOutputFailed, "standard output: write failed");
+      return map.status == 0 ? 0 : fail(map.status, "the show ended with status " + std::to_string(map.status));
     }
     // A show that fails ends early: its length is then told by the run itself.
     if (map.status == 0) settings.show_frames = map.frames;

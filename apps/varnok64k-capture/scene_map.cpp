@@ -2,6 +2,7 @@
 #include "apps/varnok64k-capture/scene_map.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,13 @@ class SceneMapper : public pc::Host {
   SceneMap map;
 };
 
+// Names are told apart by their letters, not by their case, as the player takes them.
+bool same_name(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 }  // namespace
 
 SceneMap map_scenes(const pc::RunOptions& options) {
@@ -31,11 +39,20 @@ SceneMap map_scenes(const pc::RunOptions& options) {
   return mapper.map;
 }
 
-std::string select_scenes(const std::vector<std::string>& names, const SceneMap& map, FrameSelection& selection) {
+std::string select_scenes(const std::vector<std::string>& lists, const SceneMap& map, FrameSelection& selection) {
+  std::vector<std::string> names;
+  for (const std::string& list : lists)
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = list.find(',', start);
+      names.push_back(list.substr(start, comma - start));
+      if (names.back().empty()) return "'" + list + "' holds an empty name";
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
   for (const std::string& name : names) {
     bool found = false;
     for (const SceneSpan& span : map.spans) {
-      if (span.name != name) continue;
+      if (!same_name(span.name, name)) continue;
       selection.add(span.first, span.last);
       found = true;
     }
@@ -48,6 +65,24 @@ std::string select_scenes(const std::vector<std::string>& names, const SceneMap&
     return "no scene '" + name + "' in this run; its scenes are " + list;
   }
   return "";
+}
+
+std::vector<std::string> numbers_past_the_end(const SceneMap& map, std::optional<std::uint64_t> until_frame,
+                                              const pc::RunOptions& options) {
+  std::vector<std::string> warnings;
+  if (map.frames == 0) return warnings;
+  const std::string last = "the show's last frame is " + std::to_string(map.frames - 1);
+  if (until_frame && *until_frame >= map.frames)
+    warnings.push_back("--until-frame: " + last + "; the run goes to its end");
+  if (options.key_at_frame && *options.key_at_frame >= map.frames)
+    warnings.push_back("--key-at-frame: " + last + "; no key arrives");
+  const pc::Ticks last_time = static_cast<pc::Ticks>(map.frames) * pc::kTicksPerRetrace;
+  if (options.key_at != pc::kNever && options.key_at > last_time) {
+    char at[48];
+    std::snprintf(at, sizeof at, "%.3f", static_cast<double>(last_time) / pc::kTicksPerMs);
+    warnings.push_back("--key-at-ms: " + last + ", shown at " + at + " ms; no key arrives");
+  }
+  return warnings;
 }
 
 std::string describe(const SceneMap& map) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,14 @@ struct SceneMap {
 // true whatever the show becomes. The key options are those of the run to be mapped.
 SceneMap map_scenes(const pc::RunOptions& options);
 
-// Adds the frames of every scene named to the selection; empty, or why not (a name that no
-// scene of the map has).
-std::string select_scenes(const std::vector<std::string>& names, const SceneMap& map, FrameSelection& selection);
+// Adds the frames of every scene named, in any case, to the selection; each list is a name
+// or names between commas. Empty, or why not: an empty name, or one no scene of the map has.
+std::string select_scenes(const std::vector<std::string>& lists, const SceneMap& map, FrameSelection& selection);
+
+// Warnings for the numbers of a run that lie past the end of the show the map holds: an
+// --until-frame the show never reaches, a key that never arrives.
+std::vector<std::string> numbers_past_the_end(const SceneMap& map, std::optional<std::uint64_t> until_frame,
+                                              const pc::RunOptions& options);
 
 // The --list-scenes table: name, first and last frame, length in frames and seconds.
 std::string describe(const SceneMap& map);

@@ -1,0 +1,36 @@
+#include "apps/varnok64k-capture/option_words.h"
+
+namespace capture {
+
+void keep_misuse(CLI::App& app) {
+  app.allow_extras();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+std::string misused(const CLI::App& app, const CLI::Option* repeatable) {
+  for (const CLI::Option* option : app.get_options())
+    if (option != repeatable && option->count() > 1) return option->get_name() + ": given twice";
+  const std::vector<std::string> extra = app.remaining();
+  if (extra.empty()) return "";
+  const std::string& word = extra.front();
+  if (word.size() > 1 && word[0] == '-')
+    return "unknown option " + word.substr(0, word.find('=')) + "; see --help";
+  return "unexpected argument '" + word + "'; see --help";
+}
+
+std::string reworded(const CLI::ParseError& error, const CLI::App& app) {
+  const std::string said = error.what();
+  const std::string name = said.substr(0, said.find_first_of(": "));
+  const CLI::Option* option = app.get_option_no_throw(name);
+  if (!option) return said;
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) return name + ": needs " + option->get_type_name();
+  if (dynamic_cast<const CLI::ConversionError*>(&error) && option->get_type_size() == 0)
+    return name + ": takes no value";
+  if (dynamic_cast<const CLI::RequiresError*>(&error)) {
+    const std::string needed = said.substr(said.rfind(' ') + 1);
+    return name + ": needs " + needed;
+  }
+  return said;
+}
+
+}  // namespace capture

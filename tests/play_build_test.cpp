@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build scripts/play leaves, as a newcomer makes it: it installs what the test build installs.
 #include <gtest/gtest.h>
 #include <unistd.h>

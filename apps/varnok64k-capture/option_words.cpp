@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "apps/varnok64k-capture/option_words.h"
 
 namespace capture {
@@ -13,8 +14,7 @@ std::string misused(const CLI::App& app, const CLI::Option* repeatable) {
   const std::vector<std::string> extra = app.remaining();
   if (extra.empty()) return "";
   const std::string& word = extra.front();
-  if (word.size() > 1 && word[0] == '-')
-    return "unknown option " + word.substr(0, word.find('=')) + "; see --help";
+  if (word.size() > 1 && word[0] == '-') return "unknown option " + word.substr(0, word.find('=')) + "; see --help";
   return "unexpected argument '" + word + "'; see --help";
 }
 

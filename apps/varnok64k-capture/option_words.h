@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CLI11 reads the options; what it refuses is said in the tool's own words, one line each.
 #pragma once
 

@@ -274,4 +274,39 @@ TEST_F(VideoTest, ContactSheetTilesShowTheScenesNotAFlashAFadesEndOrABlankScreen
   }
 }
 
+TEST_F(VideoTest, ContactSheetInkFavoursTheLargeFigureAtFullBrightness) {
+  // RotaSinus: the title with the diamond a speck (4126), the large wireframe (4911).
+  const auto run = run_program(VARNOK_CAPTURE, {"--png", path("png"), "--frames", "4126,4911"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto image = [&](const char* name) {
+    const testing_support::Picture png = read_png(path(name));
+    display::Image picture;
+    picture.width = png.width;
+    picture.height = png.height;
+    picture.rgb.assign(png.rgb.begin(), png.rgb.end());
+    return picture;
+  };
+  const display::Image title = image("png/004126.png"), figure = image("png/004911.png");
+  ASSERT_EQ(figure.rgb.size(), 320u * 200 * 3);
+  EXPECT_GT(capture::ink(figure), capture::ink(title));
+  display::Image faded = figure, flash = figure;
+  for (auto& c : faded.rgb) c = static_cast<std::uint8_t>(c / 2);
+  std::fill(flash.rgb.begin(), flash.rgb.end(), std::uint8_t{255});
+  EXPECT_LT(capture::ink(faded), capture::ink(figure));
+  EXPECT_EQ(capture::ink(flash), 0);
+}
+
+TEST_F(VideoTest, ContactSheetLeavesOutABlankSceneAndSaysSo) {
+  const auto whole = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("sheet.png"), "--frames", "9000-"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.err,
+            "varnok64k-capture: warning: " + path("sheet.png") + ": main left out, every frame being one colour\n");
+  EXPECT_EQ(read_png(path("sheet.png")).width, capture::contact_sheet_size(2).w) << "Fin, Apagado, and no main";
+  const auto blank = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("main.png"), "--scene", "main"});
+  EXPECT_EQ(blank.status, 3);
+  EXPECT_EQ(blank.err, "varnok64k-capture: " + path("main.png") +
+                           ": no frame selected shows anything (main: every frame is one colour); no sheet is made\n");
+  EXPECT_FALSE(fs::exists(path("main.png")));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "apps/common/png_file.h"
@@ -17,41 +18,46 @@ namespace {
 constexpr std::uint8_t kBackground[3] = {24, 24, 24};
 constexpr std::uint8_t kInk[3] = {208, 208, 208};
 
-struct Score {
-  int colours = 0;
-  double contrast = 0;  // variance of the pixels' brightness
-};
+}  // namespace
 
-// A frame holds at most 256 colours, so a small open-addressed set counts them.
-Score score(const display::Image& image) {
+// A frame holds at most 256 colours, so a small open-addressed table counts them.
+double ink(const display::Image& image) {
   constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-  std::array<std::uint32_t, 1024> set;
-  set.fill(kEmpty);
-  Score s;
-  std::uint64_t sum = 0, squares = 0;
+  struct Entry {
+    std::uint32_t colour = kEmpty;
+    std::uint64_t count = 0;
+  };
+  std::array<Entry, 1024> table;
   std::uint32_t previous = kEmpty;
+  Entry* entry = nullptr;
   const std::uint8_t* p = image.rgb.data();
   const std::size_t pixels = image.rgb.size() / 3;
   for (std::size_t i = 0; i < pixels; ++i, p += 3) {
-    const std::uint64_t brightness = std::uint64_t{p[0]} + p[1] + p[2];
-    sum += brightness;
-    squares += brightness * brightness;
     const std::uint32_t c = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    if (c == previous) continue;
-    previous = c;
-    std::size_t slot = (c * 2654435761u) >> 22;
-    while (set[slot] != kEmpty && set[slot] != c) slot = (slot + 1) % set.size();
-    if (set[slot] == kEmpty) {
-      set[slot] = c;
-      ++s.colours;
+    if (c != previous) {
+      previous = c;
+      std::size_t slot = (c * 2654435761u) >> 22;
+      while (table[slot].colour != kEmpty && table[slot].colour != c) slot = (slot + 1) % table.size();
+      entry = &table[slot];
+      entry->colour = c;
     }
+    ++entry->count;
   }
-  if (pixels > 0) {
-    const double n = static_cast<double>(pixels);
-    s.contrast = static_cast<double>(pixels * squares - sum * sum) / (n * n);
+  const Entry* background = &table[0];
+  for (const Entry& e : table)
+    if (e.count > background->count) background = &e;
+  auto part = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+  double sum = 0;
+  for (const Entry& e : table) {
+    if (e.count == 0) continue;
+    int distance = 0;
+    for (int shift : {16, 8, 0}) distance += std::abs(part(e.colour, shift) - part(background->colour, shift));
+    sum += static_cast<double>(distance) * static_cast<double>(e.count);
   }
-  return s;
+  return pixels > 0 ? sum / static_cast<double>(pixels) : 0;
 }
+
+namespace {
 
 void fill(display::Image& image, int x0, int y0, int w, int h, const std::uint8_t* colour) {
   for (int y = std::max(0, y0); y < std::min(image.height, y0 + h); ++y)
@@ -91,23 +97,31 @@ void ContactSheet::frame(CapturedFrame& frame) {
   const display::Image& native = frame.picture();
   auto tile = std::find_if(tiles_.begin(), tiles_.end(), [&](const Tile& t) { return t.scene == view.scene; });
   if (tile == tiles_.end()) {
-    tiles_.push_back(Tile{view.scene, 0, -1, 0, {}});
+    tiles_.push_back(Tile{view.scene, 0, -1, {}});
     tile = tiles_.end() - 1;
   }
-  const Score s = score(native);
-  if (s.colours > tile->colours || (s.colours == tile->colours && s.contrast > tile->contrast)) {
+  const double score = ink(native);
+  if (score > tile->ink) {
     tile->frame = view.number;
-    tile->colours = s.colours;
-    tile->contrast = s.contrast;
+    tile->ink = score;
     tile->picture = native;
   }
 }
 
 void ContactSheet::finish() {
   std::vector<const Tile*> shown;
+  std::string blank;
   for (const Tile& t : tiles_)
-    if (t.scene != "main") shown.push_back(&t);
-  if (shown.empty()) shown.push_back(&tiles_.front());
+    if (t.ink > 0)
+      shown.push_back(&t);
+    else
+      blank += (blank.empty() ? "" : ", ") + t.scene;
+  if (shown.empty())
+    throw OutputError(file_.target() + ": no frame selected shows anything (" + blank +
+                      ": every frame is one colour); no sheet is made");
+  if (!blank.empty())
+    std::fprintf(stderr, "varnok64k-capture: warning: %s: %s left out, every frame being one colour\n",
+                 file_.target().c_str(), blank.c_str());
   const display::Rect size = contact_sheet_size(static_cast<int>(shown.size()));
   display::Image sheet;
   sheet.width = size.w;

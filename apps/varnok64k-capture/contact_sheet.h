@@ -20,11 +20,16 @@ inline constexpr int kSheetMargin = 8;
 inline constexpr int kSheetColumns = 4;
 display::Rect contact_sheet_size(int tiles);  // x and y are 0
 
-// Each scene is shown by its frame with the most distinct colours on screen, the one with the
-// most contrast (variance of brightness) among those, the earliest of equals: a flash, a
-// fade's end or a blank screen has one colour and no contrast, and a frame halfway through
-// a fade has the colours of the scene's own picture but less contrast. The driver's own
-// frames ("main") get a tile only when no scene was selected.
+// How far a picture's pixels lie from its most common colour, the background: the sum of
+// the colour distances (|dR| + |dG| + |dB|) over the picture, per pixel.
+double ink(const display::Image& picture);
+
+// Each scene is shown by the frame with the most ink: the pixels' colour distance from the
+// frame's most common colour, summed over the screen. That is the frame where the scene's
+// subject fills most of the screen at its full brightness: a flash or a blank screen has
+// none, a fade's frames have less than the picture they fade, a speck less than the large
+// figure. The earliest of equals. A scene whose every frame is one colour (the driver's own
+// "main", blank) is left out with a warning; a sheet with no scene at all is an error.
 class ContactSheet : public FileSink {
  public:
   using FileSink::FileSink;  // "-" is standard output
@@ -37,8 +42,7 @@ class ContactSheet : public FileSink {
   struct Tile {
     std::string scene;
     std::uint64_t frame = 0;
-    int colours = 0;
-    double contrast = 0;
+    double ink = -1;
     display::Image picture;  // native
   };
   std::vector<Tile> tiles_;  // in order of first appearance

@@ -67,32 +67,38 @@ TEST(KeptState, OnePerSceneOfTheTableAtTheSceneFirstFrame) {
   }
 }
 
-TEST(KeptState, FromEveryStateTheShowGoesOnAsTheGoldenToItsEnd) {
+// One test per state, so that they run side by side.
+class FromKeptState : public testing::TestWithParam<std::string> {};
+
+TEST_P(FromKeptState, TheShowGoesOnAsTheGoldenToItsEnd) {
   const Kept& show = WholeShow();
-  ASSERT_FALSE(show.states.empty());
-  for (const KeptState& state : show.states) {
-    SCOPED_TRACE(state.scene);
-    scene64k::Reinicia();  // nothing of the run it was kept from is left to help
-    TraceHost host;
-    std::vector<KeptState> later;
-    const pc::RunResult result = scene64k::run_from(host, state, {}, Into(later));
-    // The whole show's frames before the state, then the run's own: the golden as a whole.
-    std::vector<TraceRecord> trace(show.trace.begin(), show.trace.begin() + static_cast<long>(state.frame));
-    trace.insert(trace.end(), host.trace.begin(), host.trace.end());
-    testing_support::expect_golden(trace);
-    EXPECT_EQ(result.status, show.result.status);
-    EXPECT_EQ(result.text, show.result.text) << "the console at the end";
-    EXPECT_EQ(result.cursor_col, show.result.cursor_col);
-    EXPECT_EQ(result.cursor_row, show.result.cursor_row);
-    EXPECT_EQ(result.time, show.result.time);
-    ASSERT_EQ(later.size(), show.states.size() - static_cast<std::size_t>(state.index));
-    for (const KeptState& again : later) {
-      const KeptState& whole = show.states[static_cast<std::size_t>(again.index)];
-      EXPECT_EQ(again.frame, whole.frame) << again.scene;
-      EXPECT_EQ(again.time, whole.time) << again.scene;
-    }
+  const KeptState* state = nullptr;
+  for (const KeptState& s : show.states)
+    if (s.scene == GetParam()) state = &s;
+  ASSERT_NE(state, nullptr);
+  scene64k::Reinicia();  // nothing of the run it was kept from is left to help
+  TraceHost host;
+  std::vector<KeptState> later;
+  const pc::RunResult result = scene64k::run_from(host, *state, {}, Into(later));
+  // The whole show's frames before the state, then the run's own: the golden as a whole.
+  std::vector<TraceRecord> trace(show.trace.begin(), show.trace.begin() + static_cast<long>(state->frame));
+  trace.insert(trace.end(), host.trace.begin(), host.trace.end());
+  testing_support::expect_golden(trace);
+  EXPECT_EQ(result.status, show.result.status);
+  EXPECT_EQ(result.text, show.result.text) << "the console at the end";
+  EXPECT_EQ(result.cursor_col, show.result.cursor_col);
+  EXPECT_EQ(result.cursor_row, show.result.cursor_row);
+  EXPECT_EQ(result.time, show.result.time);
+  ASSERT_EQ(later.size(), show.states.size() - static_cast<std::size_t>(state->index));
+  for (const KeptState& again : later) {
+    const KeptState& whole = show.states[static_cast<std::size_t>(again.index)];
+    EXPECT_EQ(again.frame, whole.frame) << again.scene;
+    EXPECT_EQ(again.time, whole.time) << again.scene;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, FromKeptState, testing::ValuesIn(TableOrder()),
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // A key some way into a kept scene, by frame or by a whole millisecond.
 struct KeyCase {

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What kept states cost and save: the whole show run plain and run keeping every scene's state,
+// the time and bytes of keeping one, and a seek's worst work: the run from each state (or from
+// the start, for the start-up scenes) to the next scene's start.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/process.h"
+#include "scene64k/kept_state.h"
+#include "scene64k/main64k.h"
+
+namespace {
+
+using scene64k::KeptState;
+
+struct Quiet : pc::Host {
+  void frame(const pc::FrameView&) override {}
+};
+
+const std::vector<KeptState>& States() {
+  static const std::vector<KeptState> states = [] {
+    Quiet host;
+    std::vector<KeptState> kept;
+    scene64k::run_keeping(host, {}, [&kept](const KeptState& s) { kept.push_back(s); });
+    return kept;
+  }();
+  return states;
+}
+
+std::size_t Bytes(const KeptState& s) {
+  std::size_t bytes = sizeof s + s.machine.machine.scenes.capacity() * sizeof(const char*);
+  for (const auto& block : s.machine.heap) bytes += block.size();
+  return bytes;
+}
+
+void WholeShow(benchmark::State& state, bool keeping) {
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    Quiet host;
+    std::vector<KeptState> states;
+    if (keeping)
+      scene64k::run_keeping(host, {}, [&states](const KeptState& s) { states.push_back(s); });
+    else
+      pc::run(host, scene64k::main);
+    kept = states.size();
+  }
+  state.counters["states"] = static_cast<double>(kept);
+}
+BENCHMARK_CAPTURE(WholeShow, Plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeShow, KeepingEveryState, true)->Unit(benchmark::kMillisecond);
+
+// One state taken from the live show, as the driver's hook takes it: the keeping's cost per scene.
+void KeepOne(benchmark::State& state) {
+  Quiet host;
+  const KeptState& from = States()[6];
+  pc::restore(from.machine, &host);
+  scene64k::RestauraGlobales(from.globales);
+  for (auto _ : state) {
+    KeptState kept{from.index, from.scene, from.frame, from.time, pc::keep_machine(), scene64k::GuardaGlobales()};
+    benchmark::DoNotOptimize(kept);
+  }
+  state.counters["state_bytes"] = static_cast<double>(Bytes(from));
+}
+BENCHMARK(KeepOne)->Unit(benchmark::kMicrosecond);
+
+// Stops a run as the next scene's state is handed over.
+scene64k::Keeper StopAtNext(int after) {
+  return [after](const KeptState& s) {
+    if (s.index > after) throw pc::Stop{};
+  };
+}
+
+// index -1: from the show's start to the first kept scene.
+void ToTheNextScene(benchmark::State& state, int index) {
+  Quiet host;
+  for (auto _ : state) {
+    if (index < 0)
+      scene64k::run_keeping(host, {}, StopAtNext(index));
+    else
+      scene64k::run_from(host, States()[static_cast<std::size_t>(index)], {}, StopAtNext(index));
+  }
+  state.SetLabel(index < 0 ? "start-up" : States()[static_cast<std::size_t>(index)].scene);
+}
+
+const int kRegistered = [] {
+  for (int i = -1; i < scene64k::NumEscenas; ++i)
+    benchmark::RegisterBenchmark(("ToTheNextScene/" + std::to_string(i)).c_str(), ToTheNextScene, i)
+        ->Unit(benchmark::kMillisecond);
+  return 0;
+}();
+
+}  // namespace

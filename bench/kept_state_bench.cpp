@@ -4,6 +4,11 @@
 // the start, for the start-up scenes) to the next scene's start.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,7 +40,7 @@ std::size_t Bytes(const KeptState& s) {
   return bytes;
 }
 
-void WholeShow(benchmark::State& state, bool keeping) {
+void KeptWholeShow(benchmark::State& state, bool keeping) {
   std::size_t kept = 0;
   for (auto _ : state) {
     Quiet host;
@@ -48,11 +53,11 @@ void WholeShow(benchmark::State& state, bool keeping) {
   }
   state.counters["states"] = static_cast<double>(kept);
 }
-BENCHMARK_CAPTURE(WholeShow, Plain, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeShow, KeepingEveryState, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KeptWholeShow, Plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KeptWholeShow, KeepingEveryState, true)->Unit(benchmark::kMillisecond);
 
 // One state taken from the live show, as the driver's hook takes it: the keeping's cost per scene.
-void KeepOne(benchmark::State& state) {
+void KeptOne(benchmark::State& state) {
   Quiet host;
   const KeptState& from = States()[6];
   pc::restore(from.machine, &host);
@@ -63,7 +68,7 @@ void KeepOne(benchmark::State& state) {
   }
   state.counters["state_bytes"] = static_cast<double>(Bytes(from));
 }
-BENCHMARK(KeepOne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeptOne)->Unit(benchmark::kMicrosecond);
 
 // Stops a run as the next scene's state is handed over.
 scene64k::Keeper StopAtNext(int after) {
@@ -73,7 +78,7 @@ scene64k::Keeper StopAtNext(int after) {
 }
 
 // index -1: from the show's start to the first kept scene.
-void ToTheNextScene(benchmark::State& state, int index) {
+void KeptToTheNextScene(benchmark::State& state, int index) {
   Quiet host;
   for (auto _ : state) {
     if (index < 0)
@@ -86,9 +91,52 @@ void ToTheNextScene(benchmark::State& state, int index) {
 
 const int kRegistered = [] {
   for (int i = -1; i < scene64k::NumEscenas; ++i)
-    benchmark::RegisterBenchmark(("ToTheNextScene/" + std::to_string(i)).c_str(), ToTheNextScene, i)
+    benchmark::RegisterBenchmark(("KeptToTheNextScene/" + std::to_string(i)).c_str(), KeptToTheNextScene, i)
         ->Unit(benchmark::kMillisecond);
   return 0;
 }();
+
+// Ends the run as the target frame is shown.
+struct UpTo : pc::Host {
+  std::uint64_t target;
+  explicit UpTo(std::uint64_t t) : target(t) {}
+  void frame(const pc::FrameView& view) override {
+    if (view.number == target) throw pc::Stop{};
+  }
+};
+
+double Seconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// 20 seeded random frames of the show, each reached from the latest state before it (or from
+// the start): the seek's median and worst.
+void KeptSeek(benchmark::State& state) {
+  const std::uint64_t frames = 9431;
+  std::mt19937 random(23);
+  std::vector<double> ms;
+  States();
+  for (auto _ : state) {
+    ms.clear();
+    for (int k = 0; k < 20; ++k) {
+      UpTo host(std::uniform_int_distribution<std::uint64_t>(0, frames - 1)(random));
+      const KeptState* from = nullptr;
+      for (const KeptState& s : States())
+        if (s.frame <= host.target) from = &s;
+      const double start = Seconds();
+      if (from)
+        scene64k::run_from(host, *from);
+      else
+        pc::run(host, scene64k::main);
+      ms.push_back((Seconds() - start) * 1e3);
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = (ms[9] + ms[10]) / 2;
+  state.counters["worst_ms"] = ms.back();
+}
+BENCHMARK(KeptSeek)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

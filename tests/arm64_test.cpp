@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The same frames on another processor: the capture tool cross-built for 64-bit ARM plays the
 // whole show under qemu-user, and its trace is the golden. The cross build is a CMake build of
-// its own inside this one's folder; the test makes it, or brings it up to date, each run.
+// its own inside this one's folder, made by tests/arm64-build, which CTest runs first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,18 +35,10 @@ TEST(Arm64, WholeShowUnderQemuMatchesTheGolden) {
     GTEST_SKIP() << "no 64-bit ARM cross build here: " << missing
                  << " is missing (scripts/install-deps --test installs g++-aarch64-linux-gnu, qemu-user, "
                     "zlib1g-dev:arm64 and libpng-dev:arm64)";
-  const fs::path source = VARNOK_SOURCE_DIR, build = fs::path(VARNOK_BUILD_DIR) / "arm64";
-  const auto configured =
-      run_program(VARNOK_CMAKE, {"-S", source, "-B", build, "--toolchain", source / "cmake" / "aarch64-linux-gnu.cmake",
-                                 "-DCMAKE_BUILD_TYPE=Release", "-DVARNOK_PLAYER=OFF", "-DVARNOK_TESTS=OFF",
-                                 "-DVARNOK_BENCH=OFF", VARNOK_WERROR ? "-DVARNOK_WERROR=ON" : "-DVARNOK_WERROR=OFF"});
-  ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
-  const auto built = run_program(VARNOK_CMAKE, {"--build", build, "--target", "varnok64k-capture", "-j2"});
-  ASSERT_EQ(built.status, 0) << built.out << built.err;
-
+  const fs::path tool = fs::path(VARNOK_BUILD_DIR) / "arm64" / "apps" / "varnok64k-capture";
+  ASSERT_TRUE(fs::exists(tool)) << tool << " is not built: ctest builds it (arm64.build), or run tests/arm64-build";
   const fs::path dir = testing_support::make_temp_dir(), trace = dir / "trace.jsonl";
-  const auto played = run_program(testing_support::path_of("qemu-aarch64"),
-                                  {"-L", kSysroot, build / "apps" / "varnok64k-capture", "--trace", trace});
+  const auto played = run_program(testing_support::path_of("qemu-aarch64"), {"-L", kSysroot, tool, "--trace", trace});
   const auto records = testing_support::read_trace(trace);
   fs::remove_all(dir);
   ASSERT_EQ(played.status, 0) << played.err;

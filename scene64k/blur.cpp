@@ -121,7 +121,7 @@ void MakeBlur(unsigned char* Where) {
     for (; t < inner_first && t < kSteps - 4; ++t) step(t, true);
     for (; t <= inner_last && t < kSteps - 4; ++t) step(t, false);
     for (; t < kSteps - 4; ++t) step(t, true);
-    for (int t = kSteps - 4; t < kSteps; ++t) std::memcpy(D[t], O[t], kLanes);
+    for (; t < kSteps; ++t) std::memcpy(D[t], O[t], kLanes);
 
     for (int t0 = 0; t0 < kSteps; t0 += 16) {
       __m128i r[16];

@@ -139,11 +139,11 @@ TEST(CaptureTool, HelpShowsValueNamesAndBoundsThatTheParserAccepts) {
     std::vector<std::string> rest{"--until-frame", "0", "--png", png};
     if (line.find("Needs: --video") != std::string::npos)
       rest.insert(rest.end(), {"--video", video, "--size", "64x48"});
-    for (const std::uint64_t value : {low, high}) {
-      std::vector<std::string> args{option, std::to_string(value)};
+    for (const std::uint64_t bound : {low, high}) {
+      std::vector<std::string> args{option, std::to_string(bound)};
       args.insert(args.end(), rest.begin(), rest.end());
       const auto run = run_program(VARNOK_CAPTURE, args);
-      EXPECT_NE(run.status, 2) << option << " " << value << ": " << run.err;
+      EXPECT_NE(run.status, 2) << option << " " << bound << ": " << run.err;
       std::filesystem::remove(video);
       std::filesystem::remove_all(png);
     }

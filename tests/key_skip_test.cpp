@@ -194,6 +194,6 @@ TEST_P(KeySkip, EarlierFramesUnchangedLaterScenesPlayOnlyTheirFixedParts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, KeySkip, ::testing::ValuesIn(Moments()),
-                         [](const ::testing::TestParamInfo<Moment>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Moment>& moment) { return moment.param.name; });
 
 }  // namespace

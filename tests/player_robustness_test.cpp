@@ -132,6 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Storms, PlayerStorm,
                                            Storm{"LongStormThenClose", 1994, 40, End::DestroyWindow},
                                            Storm{"StormThenConnectionKilled", 64, 16, End::KillConnection},
                                            Storm{"StormAndAKeyThenTheShowEnds", 1513, 20, End::ShowEnds}),
-                         [](const ::testing::TestParamInfo<Storm>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Storm>& storm) { return std::string(storm.param.name); });
 
 }  // namespace

@@ -44,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, Memcheck,
                          ::testing::Values(Run{"UntilFrame300", {"--until-frame", "300"}},
                                            Run{"KeyAtFrame0", {"--key-at-frame", "0", "--console"}},
                                            Run{"WholeShow", {"--console"}}),
-                         [](const ::testing::TestParamInfo<Run>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Run>& run) { return std::string(run.param.name); });
 
 }  // namespace

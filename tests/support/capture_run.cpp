@@ -128,10 +128,10 @@ std::string frame_list(const std::vector<std::uint64_t>& frames) {
 }
 
 std::vector<TraceRecord> CaptureResult::scene(const std::string& name) const {
-  std::vector<TraceRecord> out;
+  std::vector<TraceRecord> records;
   for (const TraceRecord& r : trace)
-    if (r.scene == name) out.push_back(r);
-  return out;
+    if (r.scene == name) records.push_back(r);
+  return records;
 }
 
 std::vector<std::string> CaptureResult::scene_order() const {

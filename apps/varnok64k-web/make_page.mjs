@@ -2,6 +2,7 @@
 // Makes the one-file page: page.html with page.js, the gzipped module and the icon inlined as base64.
 // Usage: node make_page.mjs page.html page.js module.wasm icon.png out.html
 import { readFileSync, renameSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { basename } from "node:path";
 import { gzipSync } from "node:zlib";
 
@@ -17,12 +18,10 @@ if (unknown.length) {
   process.exit(1);
 }
 const packed = gzipSync(module, { level: 9 }).toString("base64");
-// Comment lines and indentation are bytes of the page that nobody reads.
-const script = readFileSync(js, "utf8")
-  .split("\n")
-  .map((line) => line.trim())
-  .filter((line) => line && !line.startsWith("//"))
-  .join("\n");
+// The script minified by Debian's terser (node-terser, on NODE_PATH as Debian's modules are): the
+// page counts its bytes.
+const { minify } = createRequire(import.meta.url)("terser");
+const script = (await minify(readFileSync(js, "utf8"), { toplevel: true, compress: { passes: 2 }, ecma: 2020 })).code;
 const iconUrl = `data:image/png;base64,${readFileSync(icon).toString("base64")}`;
 const page = readFileSync(html, "utf8")
   .replaceAll("/*ICON*/", iconUrl)

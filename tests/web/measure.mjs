@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Plays the whole show in varnok64k.html in headless chromium and reports the page's figures:
-// its size and parts, the time to the first frame, the show's length against the emulated one,
-// the retraces skipped, and the CPU share of chromium's processes while it plays.
-// Usage: node measure.mjs PAGE [CHROMIUM]
+// Reports varnok64k.html's figures: its size and parts, the time to the first frame in each
+// engine installed, and from the whole show played in headless chromium its length against the
+// emulated one, the retraces skipped, and the CPU share of chromium's processes while it plays.
+// Usage: node --experimental-websocket measure.mjs PAGE
 import { readdirSync, readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
-import { Chromium } from "./chromium.mjs";
+import { engines } from "./browsers.mjs";
 
-const [pagePath, executable = "chromium"] = process.argv.slice(2);
+const [pagePath] = process.argv.slice(2);
 // The last retrace of the show: the golden holds a line per frame.
 const FRAMES = readFileSync(new URL("../golden/full_show.txt", import.meta.url), "utf8").trimEnd().split("\n").length;
 const EMULATED_MS = (FRAMES * 359200) / 25175;
@@ -33,16 +33,30 @@ function cpuSeconds(root) {
 
 const page = readFileSync(pagePath, "utf8");
 const module64 = page.match(/const WASM="([^"]*)"/)[1];
-const browser = await Chromium.launch(executable);
-await browser.page("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960, deviceScaleFactor: 1, mobile: false });
-// The first frame of five loads (a busy machine makes single loads vary), then the whole show.
-const firstFrames = [];
-for (let load = 0; load < 5; ++load) {
-  await browser.page("Page.navigate", { url: `${pathToFileURL(pagePath).href}?${load}` });
-  await browser.waitFor("varnok64k.frame >= 0", 30000);
-  firstFrames.push(await browser.evaluate("varnok64k.firstFrameMs"));
+// The first frame of five loads (a busy machine makes single loads vary), as [median, least, most].
+async function firstFrame(browser) {
+  const times = [];
+  for (let load = 0; load < 5; ++load) {
+    await browser.open(`${pathToFileURL(pagePath).href}?${load}`);
+    await browser.waitFor("varnok64k.frame >= 0", 30000);
+    times.push(await browser.evaluate("varnok64k.firstFrameMs"));
+  }
+  times.sort((a, b) => a - b);
+  return [times[2], times[0], times[4]].map((t) => t.toFixed(0));
 }
-firstFrames.sort((a, b) => a - b);
+const firstFrames = [];
+for (const [name, engine] of Object.entries(engines)) {
+  const executable = engine.find();
+  if (!executable || name === "chromium") continue;
+  const browser = await engine.launch(executable);
+  await browser.viewport(1280, 960);
+  firstFrames.push([name, await firstFrame(browser)]);
+  await browser.close();
+}
+// Then the whole show in chromium.
+const browser = await engines.chromium.launch(engines.chromium.find());
+await browser.viewport(1280, 960);
+firstFrames.unshift(["chromium", await firstFrame(browser)]);
 const cpuStart = cpuSeconds(browser.child.pid), wallStart = performance.now();
 await browser.waitFor("varnok64k.status !== null", 200000);
 const cpu = cpuSeconds(browser.child.pid) - cpuStart, wall = (performance.now() - wallStart) / 1000;
@@ -53,11 +67,11 @@ const rows = [
   ["page", `${Buffer.byteLength(page)} bytes (limit 65,536)`],
   ["of it the module, gzipped, in base64", `${module64.length} bytes (${Buffer.from(module64, "base64").length} gzipped)`],
   ["of it script and markup", `${Buffer.byteLength(page) - module64.length} bytes`],
-  ["first frame after the page began to load", `median ${firstFrames[2].toFixed(0)} ms of five loads ` +
-                                                `(${firstFrames[0].toFixed(0)} to ${firstFrames[4].toFixed(0)} ms)`],
+  ...firstFrames.map(([name, [median, least, most]]) => [`first frame after the page began to load, ${name}`,
+                                                         `median ${median} ms of five loads (${least} to ${most} ms)`]),
   ["whole show in the page", `${(showMs / 1000).toFixed(3)} s against the emulated ${(EMULATED_MS / 1000).toFixed(3)} s ` +
                              `(${((showMs / EMULATED_MS - 1) * 100).toFixed(2)}% longer), ${skipped} retraces skipped`],
   ["CPU while it plays", `${((cpu / wall) * 100).toFixed(0)}% of one core (chromium's processes, 1280x960 viewport)`],
 ];
-console.log("| web page in headless chromium | figure |\n|---|---|");
+console.log("| web page | figure |\n|---|---|");
 for (const [what, figure] of rows) console.log(`| ${what} | ${figure} |`);

@@ -4,26 +4,40 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace viewer {
 
 namespace {
+
+// y^0.4 = (y^2)^(1/5), by Newton's method from above: the page counts its bytes, and a library
+// pow brings kilobytes of tables. Exact to the last bits for y in (0, 1].
+double pow_0_4(double y) {
+  const double a = y * y;
+  double r = 1;
+  for (int k = 0; k < 60; ++k) {
+    const double r4 = r * r * r * r, next = r - (r * r4 - a) / (5 * r4);
+    if (next >= r) break;
+    r = next;
+  }
+  return r;
+}
 
 // Linear sRGB of an 8-bit component.
 const std::array<double, 256>& linear() {
   static const std::array<double, 256> table = [] {
     std::array<double, 256> t{};
     for (int v = 0; v < 256; ++v) {
-      const double c = v / 255.0;
-      t[v] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      const double c = v / 255.0, y = (c + 0.055) / 1.055;
+      t[v] = c <= 0.04045 ? c / 12.92 : y * y * pow_0_4(y);
     }
     return t;
   }();
   return table;
 }
 
-void forget_before(std::deque<double>& times, double seconds) {
-  while (!times.empty() && times.front() <= seconds - 1.0) times.pop_front();
+void forget_before(std::vector<double>& times, double seconds) {
+  times.erase(times.begin(), std::find_if(times.begin(), times.end(), [&](double t) { return t > seconds - 1.0; }));
 }
 
 // a + (b - a) * weight / 256, per component, rounded.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include "display/display.h"
 
@@ -44,7 +44,7 @@ class FlashCount {
 
  private:
   Changes changes_;
-  std::deque<double> times_;  // of the changes within the last second
+  std::vector<double> times_;  // of the changes within the last second
   int worst_changes_ = 0;
 };
 
@@ -60,7 +60,7 @@ class GentleFlashes {
   bool allowed(double seconds) const;
 
   Changes changes_;
-  std::deque<double> times_;  // of the changes shown within the last second
+  std::vector<double> times_;  // of the changes shown within the last second
   display::Image shown_, blend_;
 };
 

@@ -85,11 +85,15 @@ export class Chromium extends Driver {
     await this.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
   }
 
+  // Browser.close lets chromium end its helper processes too, which may write to the profile
+  // until they do; a kill only if it does not.
   async close() {
     if (this.child.exitCode === null) {
       const ended = new Promise((resolve) => this.child.once("exit", resolve));
-      this.child.kill();
+      const killing = setTimeout(() => this.child.kill(), 10000);
+      this.send("Browser.close").catch(() => {});
       await ended;
+      clearTimeout(killing);
     }
     rmSync(this.profile, { recursive: true, force: true, maxRetries: 10 });
   }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Makes the one-file page: page.html with page.js, the gzipped module and the icon inlined as base64.
+// Makes the one-file page: page.html with page.js, the module gzipped by zopfli and packed in
+// printable characters, and the icon inlined as base64.
 // Usage: node make_page.mjs page.html page.js module.wasm icon.png out.html
+import { execFileSync } from "node:child_process";
 import { readFileSync, renameSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { basename } from "node:path";
-import { gzipSync } from "node:zlib";
 
 const [html, js, wasm, icon, out] = process.argv.slice(2);
 const module = readFileSync(wasm);
@@ -17,7 +18,22 @@ if (unknown.length) {
   console.error(`${wasm}: imports that page.js does not provide: ${unknown.join(", ")}`);
   process.exit(1);
 }
-const packed = gzipSync(module, { level: 9 }).toString("base64");
+// zopfli's gzip is a tenth smaller than zlib's best, and any browser reads it.
+const gzipped = execFileSync("zopfli", ["--gzip", "-c", wasm], { maxBuffer: 1 << 24 });
+// 13 bits in two characters of 91: the printable ASCII but the three that a script's string in a
+// page cannot hold as they are (", \ and <). 23% more than the bytes, where base64 is 33%. The
+// first character says how many bits of the last pair are padding. page.js's unpack reads it.
+function pack(bytes) {
+  const character = (d) => String.fromCharCode(d + 33 + (d > 0) + (d > 25) + (d > 56));
+  let out = "", bits = 0, n = 0;
+  for (const byte of bytes) {
+    bits |= byte << n;
+    for (n += 8; n >= 13; n -= 13, bits >>= 13) out += character((bits & 8191) % 91) + character(Math.floor((bits & 8191) / 91));
+  }
+  if (n) out += character(bits % 91) + character(Math.floor(bits / 91));
+  return character(n ? 13 - n : 0) + out;
+}
+const packed = pack(gzipped);
 // The script minified by Debian's terser (node-terser, on NODE_PATH as Debian's modules are): the
 // page counts its bytes.
 const { minify } = createRequire(import.meta.url)("terser");
@@ -29,5 +45,5 @@ const page = readFileSync(html, "utf8")
 writeFileSync(`${out}.tmp`, page);
 renameSync(`${out}.tmp`, out);
 const size = Buffer.byteLength(page);
-console.log(`${basename(out)}: ${size} bytes: module ${module.length} bytes, gzipped and in base64 ${packed.length}; ` +
+console.log(`${basename(out)}: ${size} bytes: module ${module.length} bytes, gzipped ${gzipped.length}, packed ${packed.length}; ` +
             `script and markup ${size - packed.length}`);

@@ -1,11 +1,20 @@
 // The page's whole runtime: loads the show's module, turns its waits into timeouts, draws the
-// newest frame at each animation frame, and hands keys to the show.
+// newest frame at each animation frame, and maps keys, the control bar and the address's moment
+// to the viewer's commands.
 "use strict";
-const canvas = document.getElementById("c"), note = document.getElementById("m"), again = document.getElementById("a");
+const $ = (id) => document.getElementById(id);
+const canvas = $("c"), note = $("m"), again = $("a"), bar = $("b"), timeline = $("t"), line = $("o"), help = $("h");
 const native = document.createElement("canvas");
 const nativeContext = native.getContext("2d"), viewContext = canvas.getContext("2d");
-const ASYNC_BYTES = 16384;
-let X, asyncData, started = 0, status = null, firstFrame = null, showMs = null, closing = "";
+const ASYNC_BYTES = 16384, FRAME_MS = 359200 / 25175;
+// Where each scene begins when no key is given, as the capture tool numbers the frames.
+const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["ZoomVarnok", 2612], ["PixelTunnel", 2892],
+                ["Diamante", 3183], ["Fallo", 3613], ["RotaSinus", 3991], ["Respects", 5153], ["FractalRPal", 6572],
+                ["FractalRazed", 7326], ["FractalTirel", 7526], ["PlasmaDuVo", 7885], ["Fin", 8487], ["Apagado", 9260],
+                ["main", 9291]];
+const LAST = 9430, SPEEDS = [0.125, 0.25, 0.5, 1, 2];
+let X, asyncData, sleeper = null, started = 0, status = null, firstFrame = null, showMs = null, closing = "";
+let firstShown = null, speed = 3, seekMs = null, dragTo = null, lineTimer = 0, barTimer = 0;
 
 function tell(text) {
   note.textContent = text;
@@ -20,8 +29,9 @@ function stopped(error) {
   tell(`The show stopped: ${error.message}. Reload the page to play it again.`);
 }
 
-// A wait unwinds the show's stack into asyncData and returns to the page (Asyncify); the
-// timeout rewinds it by calling play again, and the sleep returns where it was called.
+// A wait unwinds the show's stack into asyncData and returns to the page (Asyncify); waking
+// rewinds it by calling play again, and the sleep returns where it was called. A sleep until
+// infinity (paused) lasts until a command wakes the show.
 function sleep(untilMs) {
   if (X.asyncify_get_state() === 2) {
     X.asyncify_stop_rewind();
@@ -29,11 +39,15 @@ function sleep(untilMs) {
   }
   int32().set([asyncData + 8, asyncData + ASYNC_BYTES], asyncData >> 2);
   X.asyncify_start_unwind(asyncData);
-  setTimeout(() => {
+  const wake = () => {
+    clearTimeout(sleeper.timer);
+    sleeper = null;
     X.asyncify_start_rewind(asyncData);
     go();
-  }, untilMs - performance.now());
+  };
+  sleeper = { wake, timer: untilMs < Infinity && setTimeout(wake, untilMs - performance.now()) };
 }
+const wake = () => sleeper?.wake();
 function go() {
   try {
     const result = X.play();
@@ -44,20 +58,154 @@ function go() {
     status = result;
     showMs = performance.now() - started;
     closing = cString(X.closing_text());
-    canvas.setAttribute("aria-label", closing);
+    // Read as words: the console's frame and shade characters are no words.
+    canvas.setAttribute("aria-label", closing.replace(/[^\p{L}\p{N}\s.,!-]/gu, "").replace(/\s+/g, " ").trim());
+    again.textContent = "Play again";
     again.hidden = false;
     again.focus();
   } catch (error) {
     stopped(error);
   }
 }
-again.onclick = () => {
+function run() {
+  clearTimeout(sleeper?.timer);
+  sleeper = null;
   again.hidden = true;
   status = showMs = null;
   closing = "";
+  canvas.setAttribute("aria-label", "Varnok 64K");
   started = performance.now();
   go();
+}
+again.onclick = () => {
+  if (status !== null) seek(0);
+  pause(false);
 };
+
+// The viewer's commands. A seek runs the show without waiting up to the frame, from the nearest
+// kept scene start or on from where it is.
+const position = () => X.position();
+function seek(frame) {
+  const at = performance.now();
+  if (X.seek(Math.max(0, Math.min(LAST, Math.round(frame))))) run();
+  else wake();
+  seekMs = performance.now() - at;
+}
+function sceneAt(frame) {
+  let k = 0;
+  while (k + 1 < SCENES.length && SCENES[k + 1][1] <= frame) ++k;
+  return k;
+}
+function pause(paused) {
+  if (!X || paused === !!X.paused()) return;
+  X.pause(paused);
+  wake();
+  if (paused) {
+    document.body.classList.add("ui");
+    if (firstFrame !== null) pausedLine();
+  } else {
+    history.replaceState(null, "", location.pathname + location.search);
+    say("playing");
+  }
+  $("p").textContent = paused ? "▶" : "❚❚";
+  $("p").setAttribute("aria-label", paused ? "Play" : "Pause");
+  again.hidden = status === null;
+}
+function setSpeed(k) {
+  speed = Math.max(0, Math.min(SPEEDS.length - 1, k));
+  X.speed(SPEEDS[speed]);
+  wake();
+  $("v").textContent = speedText();
+  say(`speed ${speedText()}`);
+}
+const speedText = () => ["1/8", "1/4", "1/2", "1", "2"][speed] + "×";
+function timeText(frame) {
+  const tenths = Math.floor(((frame + 1) * FRAME_MS) / 100);
+  return `${Math.floor(tenths / 600)}:${String(Math.floor(tenths / 10) % 60).padStart(2, "0")}.${tenths % 10}`;
+}
+const stepTo = (frame) => X.paused() && seek(frame);
+const commands = {
+  pause: ["Pause or play", () => pause(!X.paused())],
+  step: ["One frame on (paused)", () => stepTo(position() + 1)],
+  back: ["One frame back (paused)", () => stepTo(position() - 1)],
+  later: ["10 s on", () => seek(position() + 701)],
+  earlier: ["10 s back", () => seek(position() - 701)],
+  next: ["Next scene", () => seek(SCENES[Math.min(SCENES.length - 1, sceneAt(position()) + 1)][1])],
+  previous: ["Previous scene", () => {
+    const k = sceneAt(position());
+    seek(SCENES[position() - SCENES[k][1] < 70 ? Math.max(0, k - 1) : k][1]);
+  }],
+  restart: ["From the start", () => seek(0)],
+  slower: ["Slower", () => setSpeed(speed - 1)],
+  faster: ["Faster", () => setSpeed(speed + 1)],
+  help: ["These keys", () => (help.hidden = !help.hidden)],
+  screenshot: ["Save the frame as a PNG", () => screenshot()],
+  fullscreen: ["Fullscreen", () => fullscreen()],
+};
+// The page's keys; every other key without Ctrl, Alt or Meta is the show's, but those the
+// browser keeps (Tab, Escape, the function keys but F2).
+const KEYS = [["Ctrl+Space", "pause"], ["Pause", "pause"], ["Paused Space", "pause"], ["Paused .", "step"], ["Paused ArrowRight", "step"],
+              ["Paused ,", "back"], ["Paused ArrowLeft", "back"], ["Ctrl+ArrowRight", "later"], ["Ctrl+ArrowLeft", "earlier"],
+              ["Ctrl+ArrowDown", "next"], ["Ctrl+ArrowUp", "previous"], ["Ctrl+Home", "restart"], ["Ctrl+,", "slower"],
+              ["Ctrl+.", "faster"], ["Ctrl+/", "help"], ["F2", "screenshot"], ["Alt+Enter", "fullscreen"]];
+const browsers = /^(Tab|Escape|F([13-9]|1[0-2])|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
+help.textContent = KEYS.map(([key, command]) => `${key.replace("Paused ", "(paused) ")}: ${commands[command][0]}`)
+  .concat(["any other key: the show's own key (skips on)", "double-click: fullscreen"]).join("\n");
+addEventListener("keydown", (e) => {
+  if (!X || e.metaKey || bar.contains(e.target instanceof Node ? e.target : null)) return;
+  const name = (e.ctrlKey ? "Ctrl+" : "") + (e.altKey ? "Alt+" : "") + (e.key === " " ? "Space" : e.key);
+  const key = KEYS.find(([k]) => k === name || (X.paused() && k === `Paused ${name}`));
+  if (key) {
+    e.preventDefault();
+    if (!e.repeat || key[1] !== "screenshot") commands[key[1]][1]();
+  } else if (!e.ctrlKey && !e.altKey && !browsers.test(e.key) && status === null && !X.paused()) {
+    e.preventDefault();
+    X.key();
+  }
+});
+
+// The on-screen line: what a command did, for two seconds; while paused, where the show stands.
+function say(text) {
+  line.textContent = text;
+  line.hidden = !text;
+  clearTimeout(lineTimer);
+  lineTimer = setTimeout(() => (line.hidden = !X.paused()), 2000);
+}
+
+// The control bar shows on pointer movement, a tap or focus, and hides after 2 s of stillness
+// unless paused or in use.
+function showBar() {
+  document.body.classList.add("ui");
+  clearTimeout(barTimer);
+  barTimer = setTimeout(() => {
+    if (!X?.paused() && !bar.contains(document.activeElement) && !bar.matches(":hover")) document.body.classList.remove("ui");
+  }, 2000);
+}
+for (const event of ["pointermove", "pointerdown", "focusin"]) addEventListener(event, showBar);
+$("p").onclick = () => commands.pause[1]();
+$("v").onclick = () => setSpeed((speed + 1) % SPEEDS.length);
+$("k").onclick = () => status === null && X.key();
+$("s").onclick = () => screenshot();
+$("f").onclick = () => fullscreen();
+$("q").onclick = () => commands.help[1]();
+$("g").onchange = (e) => X.gentle(e.target.checked);
+timeline.max = LAST;
+// Dragging shows the frames under the finger (one seek an animation frame) and lands exactly on release.
+timeline.oninput = () => (dragTo = Number(timeline.value));
+timeline.onchange = () => {
+  dragTo = null;
+  seek(Number(timeline.value));
+};
+timeline.onpointermove = (e) => {
+  const box = timeline.getBoundingClientRect(), frame = Math.round(((e.clientX - box.left) / box.width) * LAST);
+  timeline.title = `${SCENES[sceneAt(frame)][0]} ${timeText(Math.max(0, frame))}`;
+};
+$("r").append(...SCENES.map(([name, frame]) => {
+  const mark = document.createElement("i");
+  mark.style.left = `${(frame / LAST) * 100}%`;
+  mark.title = name;
+  return mark;
+}));
 
 function picture(at) {
   const [width, height, rgba] = int32().subarray(at >> 2, (at >> 2) + 3);
@@ -65,6 +213,7 @@ function picture(at) {
 }
 function draw() {
   requestAnimationFrame(draw);
+  if (dragTo !== null && dragTo !== position()) seek(dragTo);
   const at = X.present();
   if (!at) return;
   const image = picture(at);
@@ -73,8 +222,25 @@ function draw() {
     native.height = image.height;
   }
   nativeContext.putImageData(image, 0, 0);
-  if (firstFrame === null) firstFrame = performance.now();
+  if (firstFrame === null) {
+    firstFrame = performance.now();
+    firstShown = X.shown_frame();
+  }
   paint();
+  const frame = X.shown_frame(), time = timeText(frame);
+  if (document.body.classList.contains("ui")) {
+    $("n").textContent = time;
+    if (dragTo === null) timeline.value = frame;
+    timeline.setAttribute("aria-valuetext", `${time}, ${SCENES[sceneAt(frame)][0]}`);
+  }
+  if (X.paused() && status === null) pausedLine();
+}
+// While paused the line says where the show stands, and the address links to that frame.
+function pausedLine() {
+  const frame = X.shown_frame();
+  line.textContent = `paused — frame ${frame}, ${cString(X.shown_scene())}, ${timeText(frame)}`;
+  line.hidden = false;
+  history.replaceState(null, "", `#frame=${frame}`);
 }
 // The largest 4:3 area of the viewport, in device pixels: the canvas holds the picture scaled
 // nearest-neighbour to the largest whole multiple that fits, and the browser smooths it to the
@@ -112,20 +278,8 @@ function screenshot() {
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   });
+  say(name);
 }
-// The browser keeps its own keys: Tab, Escape, the function keys but F2, and any key with Ctrl,
-// Alt or Meta (zoom, find, tabs). Modifier and lock keys never reach a PC's keyboard buffer.
-const browsers = /^(Tab|Escape|F([13-9]|1[0-2])|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
-addEventListener("keydown", (e) => {
-  if (!X || e.ctrlKey || e.altKey || e.metaKey || browsers.test(e.key)) return;
-  if (e.key === "F2") {
-    e.preventDefault();
-    if (!e.repeat) screenshot();
-  } else if (status === null) {
-    e.preventDefault();
-    X.key();
-  }
-});
 // Fullscreen where the browser has it (older Safari only under its prefix), else the page's own
 // full window (iPhone Safari has none).
 function fullscreen() {
@@ -141,31 +295,61 @@ function fullscreen() {
     fallback();
   }
 }
-addEventListener("dblclick", fullscreen);
+addEventListener("dblclick", (e) => bar.contains(e.target) || fullscreen());
+
+// A moment in the address, in the grammar of the player's --start: #frame=4321, #t=1:23.5
+// (or 83.5s, or 1:02:03.5) and #scene=Diamante (any case). Null when it is none of these.
+function moment() {
+  let hash = location.hash;
+  try {
+    hash = decodeURIComponent(hash);
+  } catch {}
+  const [, kind, value] = hash.match(/^#(frame|t|scene)=(.+)$/) || [];
+  if (kind === "frame" && /^\d{1,9}$/.test(value)) return Number(value);
+  if (kind === "scene") return SCENES.find(([name]) => name.toLowerCase() === value.toLowerCase())?.[1] ?? null;
+  const time = value?.match(/^(?:(?:(\d{1,4}):)?(\d{1,4}):)?(\d*\.?\d+)(s?)$/);
+  if (kind !== "t" || !time || (time[4] ? time[2] : !time[2]) || (time[2] && Number(time[3]) >= 60)) return null;
+  const ticks = Math.floor((((Number(time[1] ?? 0) * 60 + Number(time[2] ?? 0)) * 60 + Number(time[3])) * 25175000));
+  return ticks < 2 * 359200 ? 0 : Math.floor(ticks / 359200) - 1;
+}
+addEventListener("hashchange", () => moment() !== null && moment() !== position() && seek(moment()));
 
 // Read-only facts for tests and measurements. `frame` is the frame on the canvas, numbered
 // as the capture tool numbers the show's frames; `skipped` counts the retraces the page was
-// too late for.
+// too late for; `seekMs` is how long the last seek took.
 Object.defineProperty(window, "varnok64k", {
   value: Object.freeze({
     get frame() { return firstFrame === null ? -1 : X.shown_frame(); },
     get skipped() { return X ? X.skipped() : 0; },
     get firstFrameMs() { return firstFrame; },
+    get firstShown() { return firstShown; },
     get status() { return status; },
     get showMs() { return showMs; },
     get closing() { return closing; },
+    get seekMs() { return seekMs; },
+    get paused() { return !!X?.paused(); },
+    scenes: SCENES,
   }),
 });
 
+// The gzipped module from WASM, as make_page.mjs packs it: 13 bits in two characters of 91.
+function unpack(text) {
+  const digit = (i) => {
+    const c = text.charCodeAt(i);
+    return c - 33 - (c > 34) - (c > 60) - (c > 92);
+  };
+  const out = new Uint8Array((13 * (text.length - 1) / 2 - digit(0)) / 8);
+  for (let i = 1, k = 0, bits = 0, n = 0; i < text.length; i += 2)
+    for (bits |= (digit(i) + 91 * digit(i + 1)) << n, n += 13; n >= 8 && k < out.length; n -= 8, bits >>= 8) out[k++] = bits;
+  return out;
+}
 async function start() {
   if (typeof WebAssembly !== "object" || typeof DecompressionStream !== "function") {
     tell("This browser cannot play the show: it lacks WebAssembly or DecompressionStream. A current Chromium, Firefox or Safari plays it.");
     return;
   }
   try {
-    const text = atob(WASM), packed = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
-    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    const unpacked = new Blob([unpack(WASM)]).stream().pipeThrough(new DecompressionStream("gzip"));
     const { instance } = await WebAssembly.instantiate(await new Response(unpacked).arrayBuffer(), {
       page: { now: () => performance.now(), sleep_until: sleep },
       env: { emscripten_notify_memory_growth: () => {} },
@@ -180,7 +364,15 @@ async function start() {
   }
   note.hidden = true;
   requestAnimationFrame(draw);
-  started = performance.now();
-  go();
+  // A viewer who asked for less motion gets the first frame, the flash notice and a play button.
+  const still = matchMedia("(prefers-reduced-motion: reduce)").matches;
+  if (still) pause(true);
+  X.seek(moment() ?? 0);
+  run();
+  if (still) {
+    $("w").className = "stay";
+    again.textContent = "Play";
+    again.hidden = false;
+  }
 }
 start();

@@ -2,32 +2,55 @@
 #include "apps/varnok64k-web/page_host.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pc/clock.h"
 
 // page.js: the page's clock in milliseconds, and a sleep until a moment of it that returns to
-// the page meanwhile (the module is built with Asyncify, which unwinds the show's stack).
+// the page meanwhile (the module is built with Asyncify, which unwinds the show's stack). A sleep
+// until infinity lasts until the page wakes the show.
 extern "C" __attribute__((import_module("page"), import_name("now"))) double page_clock();
 extern "C" __attribute__((import_module("page"), import_name("sleep_until"))) void page_sleep(double until_ms);
 
 namespace web {
 
-namespace {
-
-double ms_of(pc::Ticks t) { return static_cast<double>(t) / pc::kTicksPerMs; }
-
-}  // namespace
-
 void PageHost::restart() {
-  start_ms_ = page_clock();
+  fast_ = true;  // up to the target, or the first frame: then the clock starts
   fresh_ = false;
   number_ = shown_ = 0;
   skipped_ = 0;
 }
 
+pc::Ticks PageHost::emulated_now() const {
+  if (paused_) return anchor_ticks_;
+  const double elapsed = std::max(0.0, page_clock() - anchor_ms_) * pc::kTicksPerMs * speed_;
+  return anchor_ticks_ + static_cast<pc::Ticks>(elapsed);
+}
+
+void PageHost::anchor(pc::Ticks emulated) {
+  anchor_ticks_ = emulated;
+  anchor_ms_ = page_clock();
+}
+
+void PageHost::pause(bool paused) {
+  if (paused == paused_) return;
+  anchor(emulated_now());
+  paused_ = paused;
+}
+
+void PageHost::set_speed(double speed) {
+  anchor(emulated_now());
+  speed_ = speed;
+}
+
+void PageHost::seek(std::uint64_t frame) {
+  target_ = frame;
+  fast_ = true;
+}
+
 pc::Ticks PageHost::catch_up(pc::Ticks now) {
-  const double elapsed = std::max(0.0, page_clock() - start_ms_);
-  const pc::Ticks from = pc::skip_late_retraces(now, static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs));
+  if (fast_) return now;
+  const pc::Ticks from = pc::skip_late_retraces(now, emulated_now());
   skipped_ += (from - now) / pc::kTicksPerRetrace;
   return from;
 }
@@ -36,25 +59,32 @@ void PageHost::wait_until(pc::Ticks t) {
   // Only a retrace shows anything: a wait that ends between two returns at once, and the
   // page's timers never have to keep a millisecond (they cannot be trusted to).
   if (t % pc::kTicksPerRetrace != 0) return;
-  const double until = start_ms_ + ms_of(t);
-  while (page_clock() < until) page_sleep(until);
+  while (!fast_ && emulated_now() < t) {
+    const double ms = static_cast<double>(t - anchor_ticks_) / (pc::kTicksPerMs * speed_);
+    page_sleep(paused_ ? INFINITY : anchor_ms_ + ms);
+  }
 }
 
 void PageHost::frame(const pc::FrameView& view) {
   number_ = view.number - skipped_;
+  if (fast_) {
+    if (number_ < target_) return;
+    fast_ = false;
+    anchor(view.time);
+  }
   frame_ = view;
   fresh_ = true;
 }
 
 void PageHost::finish() {
   const pc::Machine& m = pc::machine();
+  fast_ = false;
   frame(pc::FrameView{m.now / pc::kTicksPerRetrace, m.now, m.mode, m.screen.data(), m.text.data(), m.dac.data(),
                       m.cursor_col, m.cursor_row, ""});
 }
 
 void PageHost::keep_time() {
-  const double elapsed = std::max(0.0, page_clock() - start_ms_);
-  const std::uint64_t retraces = static_cast<pc::Ticks>(elapsed * pc::kTicksPerMs) / pc::kTicksPerRetrace;
+  const std::uint64_t retraces = emulated_now() / pc::kTicksPerRetrace;
   if (retraces > number_ + skipped_ + 1) {
     number_ = retraces - skipped_ - 1;
     fresh_ = true;
@@ -83,8 +113,9 @@ const Picture* PageHost::take_newest() {
   if (!fresh_) return nullptr;
   fresh_ = false;
   shown_ = number_;
+  shown_scene_ = frame_.scene;
   display::render(view(), native_);
-  return picture(native_);
+  return picture(gentle_on_ ? gentle_.show(native_, page_clock() / 1000) : native_);
 }
 
 const Picture* PageHost::screenshot() {

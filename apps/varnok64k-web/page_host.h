@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The show's side of the page: each wait that ends on a retrace yields to the page until
-// that moment on the page's clock, and the newest frame is kept for the page to draw.
+// The show's side of the page: each wait that ends on a retrace yields to the page until that
+// moment on the page's clock (paused, slower or faster as the viewer asks), a seek runs the show
+// without waiting up to its frame, and the newest frame is kept for the page to draw.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/display.h"
 #include "pc/frame_copy.h"
 #include "pc/machine.h"
+#include "viewer/gentle_flashes.h"
 
 namespace web {
 
@@ -21,11 +24,23 @@ struct Picture {
 
 class PageHost : public pc::Host {
  public:
-  // A new run: emulated time 0 is now on the page's clock.
+  // A new run, from frame 0 or (after seek) from a kept state: its clock starts with the first
+  // frame it shows at the page's present moment.
   void restart();
   pc::Ticks catch_up(pc::Ticks now) override;
   void wait_until(pc::Ticks t) override;
   void frame(const pc::FrameView& view) override;
+
+  // The show's clock stops and goes on where it stopped; the frame shown stays.
+  void pause(bool paused);
+  bool paused() const { return paused_; }
+  // 1 is real time; the show's frames are the same at any speed.
+  void set_speed(double speed);
+  // The show runs without waiting until `frame` is shown, then goes on in real time (or stays
+  // there, paused).
+  void seek(std::uint64_t frame);
+  // The frame a seek is making for, or the newest frame made.
+  std::uint64_t target() const { return fast_ ? target_ : number_; }
 
   // The show is over: what the PC shows now (the closing console) stays on the page, its
   // cursor blinking on the page's clock as keep_time is called.
@@ -39,20 +54,30 @@ class PageHost : public pc::Host {
   // numbers them: a retrace the page was too late for is no frame, so frame N here is the capture
   // tool's frame N, text-mode cursor included.
   std::uint64_t shown_frame() const { return shown_; }
+  const char* shown_scene() const { return shown_scene_.c_str(); }
   // The retraces the page was too late for, in this run.
   std::uint64_t skipped() const { return skipped_; }
+  // Pictures reach the canvas with at most three flashes a second (never the screenshots).
+  void gentle(bool on) { gentle_on_ = on; }
 
  private:
+  pc::Ticks emulated_now() const;  // the show's time that the page's clock stands for
+  void anchor(pc::Ticks emulated);
   pc::FrameView view() const;
   const Picture* picture(const display::Image& image);
 
-  double start_ms_ = 0;
-  bool fresh_ = false;
+  double anchor_ms_ = 0;
+  pc::Ticks anchor_ticks_ = 0;
+  double speed_ = 1;
+  bool paused_ = false, fast_ = false, fresh_ = false, gentle_on_ = false;
+  std::uint64_t target_ = 0;
   std::uint64_t number_ = 0, shown_ = 0;
   std::uint64_t skipped_ = 0;
+  std::string shown_scene_;
   pc::FrameCopy frame_;  // the newest frame, numbered number_ on the page
 
   display::Image native_;
+  viewer::GentleFlashes gentle_;
   std::vector<std::uint8_t> rgba_;
   Picture picture_{};
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html in one engine (chromium, firefox or webkit), opened from disk: the canvas holds the
-// native picture of the frame the page says it shows, and the browser keeps its own keys.
+// native picture of the frame the page says it shows, at a linked moment, after pause and a step,
+// and after a timeline seek; and the browser keeps its own keys.
 // Usage: node --experimental-websocket engines.test.mjs ENGINE PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
@@ -25,7 +26,8 @@ let browser;
 
 before(async () => {
   browser = await engines[engine].launch(executable);
-  await browser.viewport(800, 600);
+  // Both modes at whole and equal factors: graphics 3 times, text once.
+  await browser.viewport(960, 720);
 });
 after(async () => {
   await browser?.close();
@@ -35,8 +37,9 @@ after(async () => {
 // The canvas holds the frame scaled nearest-neighbour by a whole factor: the native tool's picture.
 async function assertNativePicture() {
   const { frame, url, width, height } = await shown(browser);
-  const scale = height / (width / height > 1.7 ? 400 : 200);  // text mode is 720x400, graphics 320x200
-  assert.ok(Number.isInteger(scale), `frame ${frame}: canvas ${width}x${height}`);
+  const text = width / height > 1.7;  // text mode is 720x400, graphics 320x200
+  const scale = height / (text ? 400 : 200);
+  assert.ok(Number.isInteger(scale) && width === scale * (text ? 720 : 320), `frame ${frame}: canvas ${width}x${height}`);
   assert.equal(await differingChannels(browser, url, nativePng(capture, work, frame, scale)), 0, `frame ${frame}: channels unlike the native picture`);
 }
 
@@ -46,12 +49,43 @@ test("a frame on the canvas is the native picture", async () => {
   await assertNativePicture();
 });
 
+const press = (init) => browser.evaluate(`dispatchEvent(new KeyboardEvent("keydown", { ...${JSON.stringify(init)}, bubbles: true, cancelable: true }))`);
+
+test("a link to a moment opens there, exactly", async () => {
+  const links = [["#frame=5200", 5200], ["#scene=respects", 5153], ["#t=1:23.5", 5851], ["#t=83.5s", 5851]];
+  for (const [k, [hash, frame]] of links.entries()) {
+    await browser.open(`${pathToFileURL(pagePath).href}?${k}${hash}`);  // a load of its own, not a move within the page
+    await browser.waitFor("varnok64k.firstShown !== null", 30000);
+    assert.equal(await browser.evaluate("varnok64k.firstShown"), frame, hash);
+  }
+});
+
+test("paused and stepped, the canvas holds the native picture of the frame, and the address links to it", async () => {
+  await press({ key: " ", ctrlKey: true });
+  const paused = await browser.waitFor("varnok64k.paused && varnok64k.frame", 5000);
+  await press({ key: "." });
+  await browser.waitFor(`varnok64k.frame === ${paused + 1}`, 5000);
+  await assertNativePicture();
+  assert.equal(await browser.evaluate("location.hash"), `#frame=${paused + 1}`);
+});
+
+test("a seek on the timeline lands on its frame exactly", async () => {
+  await browser.evaluate(`(() => {
+    const timeline = document.getElementById("t");
+    timeline.value = 2700;
+    timeline.dispatchEvent(new Event("input"));
+    timeline.dispatchEvent(new Event("change"));
+  })()`);
+  await browser.waitFor("varnok64k.frame === 2700", 10000);
+  await assertNativePicture();
+});
+
 test("the browser keeps its keys: none is prevented", async () => {
   const keys = [{ key: "F5" }, { key: "F12" }, { key: "Tab" }, { key: "Escape" }, { key: "F11" }, { key: "r", ctrlKey: true },
                 { key: "+", ctrlKey: true }, { key: "l", altKey: true }];
   const prevented = await browser.evaluate(`${JSON.stringify(keys)}.filter((k) =>
     !dispatchEvent(new KeyboardEvent("keydown", { ...k, bubbles: true, cancelable: true })))`);
   assert.deepEqual(prevented, []);
-  assert.equal(await browser.evaluate("varnok64k.status"), null, "the show goes on");
+  assert.equal(await browser.evaluate("varnok64k.status"), null, "the show is on");
   assert.deepEqual(browser.errors, []);
 });

@@ -32,7 +32,7 @@ function cpuSeconds(root) {
 }
 
 const page = readFileSync(pagePath, "utf8");
-const module64 = page.match(/const WASM="([^"]*)"/)[1];
+const packed = page.match(/const WASM="([^"]*)"/)[1];
 // The first frame of five loads (a busy machine makes single loads vary), as [median, least, most].
 async function firstFrame(browser) {
   const times = [];
@@ -65,8 +65,8 @@ await browser.close();
 
 const rows = [
   ["page", `${Buffer.byteLength(page)} bytes (limit 65,536)`],
-  ["of it the module, gzipped, in base64", `${module64.length} bytes (${Buffer.from(module64, "base64").length} gzipped)`],
-  ["of it script and markup", `${Buffer.byteLength(page) - module64.length} bytes`],
+  ["of it the module, gzipped and packed in printable characters", `${packed.length} bytes`],
+  ["of it script and markup", `${Buffer.byteLength(page) - packed.length} bytes`],
   ...firstFrames.map(([name, [median, least, most]]) => [`first frame after the page began to load, ${name}`,
                                                          `median ${median} ms of five loads (${least} to ${most} ms)`]),
   ["whole show in the page", `${(showMs / 1000).toFixed(3)} s against the emulated ${(EMULATED_MS / 1000).toFixed(3)} s ` +

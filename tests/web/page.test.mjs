@@ -127,6 +127,9 @@ test("a key sends the show to its closing console, and nothing is logged as an e
     return [litIn(0, 2 * cell), litIn(4 * cell, canvas.height)];
   })()`, 5000);
   assert.deepEqual(lit, [true, false], "[closing line lit, rows below lit]");
+  // A screen reader reads the closing line as words.
+  assert.equal(await browser.evaluate('document.querySelector("canvas").getAttribute("aria-label")'),
+               "Varnok 64K - by Brumaris Thanks for watching!");
   const last = await browser.evaluate("varnok64k.frame");
   await browser.waitFor(`varnok64k.frame > ${last + 20}`, 10000);
   assert.deepEqual(browser.errors, []);
@@ -144,9 +147,30 @@ test("play again starts the show afresh", async () => {
   assert.deepEqual(browser.errors, []);
 });
 
+test("the timeline's scenes are the show's, and every control has a name", async () => {
+  const golden = readFileSync(new URL("../golden/full_show.txt", import.meta.url), "utf8").trimEnd().split("\n");
+  const starts = golden.map((line) => line.split(" ")).filter(([, scene], k, all) => k === 0 || scene !== all[k - 1][1]);
+  assert.deepEqual(await browser.evaluate("varnok64k.scenes"), starts.map(([frame, scene]) => [scene, Number(frame)]));
+  const unnamed = await browser.evaluate(`[...document.querySelectorAll("#b button, #b input")]
+    .filter((e) => !(e.getAttribute("aria-label") || e.textContent.trim() || e.closest("label")?.textContent.trim())).map((e) => e.id)`);
+  assert.deepEqual(unnamed, []);
+});
+
+test("with less motion asked for, the page starts paused on frame 0 with the flash notice and a play button", async () => {
+  await browser.page("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "reduce" }] });
+  await open(pagePath);
+  await browser.waitFor("varnok64k.frame === 0", 30000);
+  const still = await browser.evaluate(`[varnok64k.frame, varnok64k.paused, getComputedStyle(document.getElementById("w")).visibility,
+                                          document.getElementById("a").hidden, document.getElementById("a").textContent]`);
+  assert.deepEqual(still, [0, true, "visible", false, "Play"]);
+  await browser.evaluate('document.getElementById("a").click()');
+  await browser.waitFor("varnok64k.frame > 30 && !varnok64k.paused", 10000);
+  await browser.page("Emulation.setEmulatedMedia", { features: [] });
+});
+
 test("a page that cannot start says so in words", async () => {
   const damaged = join(work, "damaged.html");
-  writeFileSync(damaged, readFileSync(pagePath, "utf8").replace(/const WASM="[A-Za-z0-9+/]{64}/, `const WASM="${"A".repeat(64)}`));
+  writeFileSync(damaged, readFileSync(pagePath, "utf8").replace(/const WASM="[^"]{64}/, `const WASM="${"A".repeat(64)}`));
   const noWasm = await browser.page("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
   await open(pagePath);
   const notice = 'document.getElementById("m").className === "now" && document.getElementById("m").textContent';

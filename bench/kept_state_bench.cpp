@@ -80,13 +80,14 @@ scene64k::Keeper StopAtNext(int after) {
 // index -1: from the show's start to the first kept scene.
 void KeptToTheNextScene(benchmark::State& state, int index) {
   Quiet host;
+  const KeptState* from = index < 0 ? nullptr : &States()[static_cast<std::size_t>(index)];
   for (auto _ : state) {
-    if (index < 0)
-      scene64k::run_keeping(host, {}, StopAtNext(index));
+    if (from)
+      scene64k::run_from(host, *from, {}, StopAtNext(index));
     else
-      scene64k::run_from(host, States()[static_cast<std::size_t>(index)], {}, StopAtNext(index));
+      scene64k::run_keeping(host, {}, StopAtNext(index));
   }
-  state.SetLabel(index < 0 ? "start-up" : States()[static_cast<std::size_t>(index)].scene);
+  state.SetLabel(from ? from->scene : "start-up");
 }
 
 const int kRegistered = [] {

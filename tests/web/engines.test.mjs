@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html in one engine (chromium, firefox or webkit), opened from disk: the canvas holds the
 // native picture of the frame the page says it shows, at a linked moment, after pause and a step,
-// and after a timeline seek; and the browser keeps its own keys.
+// and after a timeline seek; served over HTTP it asks for nothing but itself; and the browser keeps
+// its own keys.
 // Usage: node --experimental-websocket engines.test.mjs ENGINE PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -78,6 +80,23 @@ test("a seek on the timeline lands on its frame exactly", async () => {
   })()`);
   await browser.waitFor("varnok64k.frame === 2700", 10000);
   await assertNativePicture();
+});
+
+test("served over HTTP, the page asks for nothing beyond itself", async () => {
+  const asked = [], page = readFileSync(pagePath);
+  const server = createServer((request, response) => {
+    asked.push(request.url);
+    response.writeHead(request.url === "/varnok64k.html" ? 200 : 404, { "Content-Type": "text/html" });
+    response.end(request.url === "/varnok64k.html" ? page : "");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    await browser.open(`http://127.0.0.1:${server.address().port}/varnok64k.html`);
+    await browser.waitFor("varnok64k.frame >= 100", 30000);
+  } finally {
+    server.close();
+  }
+  assert.deepEqual(asked, ["/varnok64k.html"]);
 });
 
 test("the browser keeps its keys: none is prevented", async () => {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reports varnok64k.html's figures: its size and parts, the time to the first frame in each
 // engine installed, and from the whole show played in headless chromium its length against the
-// emulated one, the retraces skipped, and the CPU share of chromium's processes while it plays.
+// emulated one, the retraces skipped, the CPU share of chromium's processes while it plays and the
+// one-frame flashes that reached its screen; then the time of 20 seeks to random frames.
 // Usage: node --experimental-websocket measure.mjs PAGE
 import { readdirSync, readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import { engines } from "./browsers.mjs";
+import { oneFrameFlashes, recordShown } from "./flashes.mjs";
 
 const [pagePath] = process.argv.slice(2);
 // The last retrace of the show: the golden holds a line per frame.
@@ -57,10 +59,25 @@ for (const [name, engine] of Object.entries(engines)) {
 const browser = await engines.chromium.launch(engines.chromium.find());
 await browser.viewport(1280, 960);
 firstFrames.unshift(["chromium", await firstFrame(browser)]);
+await browser.evaluate(recordShown);
 const cpuStart = cpuSeconds(browser.child.pid), wallStart = performance.now();
 await browser.waitFor("varnok64k.status !== null", 200000);
 const cpu = cpuSeconds(browser.child.pid) - cpuStart, wall = (performance.now() - wallStart) / 1000;
 const showMs = await browser.evaluate("varnok64k.showMs"), skipped = await browser.evaluate("varnok64k.skipped");
+const flashes = oneFrameFlashes(), shown = new Set(await browser.evaluate("[...shownFrames]"));
+const refreshHz = (await browser.evaluate("refreshes")) / wall;
+// Seeks on the timeline once the show has kept every scene's start; the order is fixed.
+const seeks = [];
+for (let k = 1, x = 12345; k <= 20; ++k) {
+  x = (x * 1103515245 + 12345) % 2147483648;
+  seeks.push(await browser.evaluate(`(() => {
+    const timeline = document.getElementById("t");
+    timeline.value = ${x % (FRAMES - 1)};
+    timeline.dispatchEvent(new Event("change"));
+    return varnok64k.seekMs;
+  })()`));
+}
+seeks.sort((a, b) => a - b);
 await browser.close();
 
 const rows = [
@@ -72,6 +89,9 @@ const rows = [
   ["whole show in the page", `${(showMs / 1000).toFixed(3)} s against the emulated ${(EMULATED_MS / 1000).toFixed(3)} s ` +
                              `(${((showMs / EMULATED_MS - 1) * 100).toFixed(2)}% longer), ${skipped} retraces skipped`],
   ["CPU while it plays", `${((cpu / wall) * 100).toFixed(0)}% of one core (chromium's processes, 1280x960 viewport)`],
+  ["one-frame flashes shown", `${flashes.filter((f) => shown.has(f)).length} of ${flashes.length} at ${refreshHz.toFixed(1)} Hz`],
+  ["seek on the timeline to a random frame, 20 of them", `median ${((seeks[9] + seeks[10]) / 2).toFixed(0)} ms, ` +
+                                                         `worst ${seeks[19].toFixed(0)} ms`],
 ];
 console.log("| web page | figure |\n|---|---|");
 for (const [what, figure] of rows) console.log(`| ${what} | ${figure} |`);

@@ -190,7 +190,7 @@ TEST_F(DiamondScene, RespectsQxIsDrawnOnFrames201To299) {
   pc::press_key_at(pc::retrace_time(309));
   Respects();
   // Frame k shows after the set-up's retrace, its own and two for every flash before it.
-  const auto shown = [](int k) { return static_cast<std::size_t>(k + 2 + 2 * ((k - 1) / 100)); };
+  const auto shown = [](int k) -> std::size_t { return k + 2 + 2 * ((k - 1) / 100); };
   const auto qx = [&](int k) { return TextLit(host.screens[shown(k)], 67, 10, 50, 2); };
   EXPECT_FALSE(qx(200));
   EXPECT_TRUE(qx(201));

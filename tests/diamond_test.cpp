@@ -25,7 +25,18 @@ class DiamondTest : public ::testing::Test {
   void TearDown() override { Lentex = Lentey = 200; }
 };
 
-bool SameVertex(const TVertice& a, const TVertice& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Bit for bit, so that -0 and 0 differ; TVertice is floats alone, without padding.
+bool SameVertex(const TVertice& a, const TVertice& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
+
+// Member by member: the padding after color and numvert holds nothing.
+bool SamePolygon(const Poligono& a, const Poligono& b) {
+  if (a.color != b.color || a.numvert != b.numvert) return false;
+  for (int v = 0; v < 9; ++v)
+    if (!SameVertex(a.Vertice[v], b.Vertice[v])) return false;
+  return true;
+}
 
 TEST_F(DiamondTest, ModelTable) {
   const float t[8][3][3] = {
@@ -47,7 +58,7 @@ TEST_F(DiamondTest, ModelTable) {
     }
     for (int v = 3; v < 9; ++v) EXPECT_TRUE(SameVertex(pol.Vertice[v], zero)) << "pol" << p + 1 << " slot " << v;
   }
-  EXPECT_EQ(std::memcmp(&pol3, &pol7, sizeof pol3), 0);
+  EXPECT_TRUE(SamePolygon(pol3, pol7));
 }
 
 TEST_F(DiamondTest, SecondCreaDiamanteLeavesDerivedFields) {
@@ -56,7 +67,7 @@ TEST_F(DiamondTest, SecondCreaDiamanteLeavesDerivedFields) {
   Poligono before[8];
   for (int p = 0; p < 8; ++p) before[p] = *kDiamante[p];
   CreaDiamante();
-  for (int p = 0; p < 8; ++p) EXPECT_EQ(std::memcmp(&before[p], kDiamante[p], sizeof before[p]), 0) << p;
+  for (int p = 0; p < 8; ++p) EXPECT_TRUE(SamePolygon(before[p], *kDiamante[p])) << p;
 }
 
 struct ProjectionCase {
@@ -175,7 +186,7 @@ TEST_F(DiamondTest, DrawingLeavesTheGlobalPolygons) {
   Buffer b(64000, 0);
   PutDiamante(b.data());
   for (int p = 0; p < 8; ++p) {
-    EXPECT_EQ(std::memcmp(&before[p], kDiamante[p], sizeof before[p]), 0) << p;
+    EXPECT_TRUE(SamePolygon(before[p], *kDiamante[p])) << p;
     EXPECT_EQ(kDiamante[p]->Vertice[3].x, 0);
     EXPECT_EQ(kDiamante[p]->Vertice[3].y, 0);
   }

@@ -30,7 +30,8 @@ TraceRecord TraceHost::record(const pc::FrameView& view) {
   TraceRecord r;
   r.frame = view.number;
   // The retrace time in milliseconds, rounded to the microsecond, as the trace file writes it.
-  r.ms = static_cast<double>((view.time * 1000 + pc::kTicksPerMs / 2) / pc::kTicksPerMs) / 1000;
+  const pc::Ticks us = (view.time * 1000 + pc::kTicksPerMs / 2) / pc::kTicksPerMs;
+  r.ms = static_cast<double>(us) / 1000;
   r.mode = view.mode;
   r.scene = view.scene;
   r.screen = last_crc_;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "apps/varnok64k-capture/contact_sheet.h"
+#include "apps/varnok64k-capture/encoder_progress.h"
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/video.h"
 #include "tests/support/capture_run.h"
@@ -307,6 +308,63 @@ TEST_F(VideoTest, ContactSheetLeavesOutABlankSceneAndSaysSo) {
   EXPECT_EQ(blank.err, "varnok64k-capture: " + path("main.png") +
                            ": no frame selected shows anything (main: every frame is one colour); no sheet is made\n");
   EXPECT_FALSE(fs::exists(path("main.png")));
+}
+
+TEST(EncoderProgressTest, CountsNoFrameTheOutputDoesNotHold) {
+  // ffmpeg's reports at 10 frames a second: a frame every 100000 us.
+  const std::string a = "\nframe=5\nout_time_us=400000\nprogress=continue\n";
+  const std::string ahead = "\nframe=30\nout_time_us=900000\nprogress=continue\n";  // 20 held back
+  const std::string end = "\nframe=40\nout_time_us=3000000\nprogress=end\n";
+  struct Case {
+    std::string reports;
+    std::uint64_t frames;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"\nframe=5\nout_time_us=400000\nprogr", 0},  // a report being written
+      {a, 5},
+      {a + "\nframe=9\nout_time_us=800000\nprogress=cont", 5},    // the next one not yet whole
+      {a + ahead, 10},                                            // no more than the time covered
+      {"\nframe=7\nout_time_us=599999\nprogress=continue\n", 7},  // rounded down to the microsecond
+      {"\nframe=0\nout_time_us=-9223372036854775807\nprogress=continue\n", 0},
+      {a + ahead + end, 40},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capture::reported_frames(c.reports, 10, 1), c.frames) << c.reports;
+}
+
+TEST_F(VideoTest, ProgressLineCountsFramesInTheFileAndEndsWhenItIsComplete) {
+  if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
+  if (!testing_support::on_path("script")) GTEST_SKIP() << "needs script(1), of util-linux, for a terminal";
+  for (const char* name : {"respects.mkv", "respects.mp4"}) {
+    const std::string command =
+        std::string(VARNOK_CAPTURE) + " --video " + path(name) + " --scene Respects --size 320x240";
+    const auto run = run_program("/usr/bin/env", {"script", "-qec", command, "/dev/null"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string total = probe(path(name), "nb_read_frames");
+    // Every line counts frames of the file being made, in one sequence: the show's lines, then
+    // the encoders' after the show's last frame, then the join's from nothing.
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : run.out)
+      if (c == '\r' || c == '\n') {
+        if (line.find("frame ") != std::string::npos) lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines.back().rfind("frame " + total + "/" + total + ", ", 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find("; every output complete"), std::string::npos) << lines.back();
+    std::uint64_t last = 0;
+    bool joining = false;
+    for (const std::string& l : lines) {
+      if (l.find(": joining, ") != std::string::npos && !joining) joining = true, last = 0;
+      const std::uint64_t frames = std::stoull(l.substr(l.find("frame ") + 6));
+      EXPECT_GE(frames, last) << l;
+      EXPECT_LE(frames, std::stoull(total)) << l;
+      last = frames;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apps/varnok64k-capture/capture_host.h"
 
+#include <algorithm>
+
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/outputs.h"
 #include "apps/varnok64k-capture/run_plan.h"
@@ -21,16 +23,31 @@ void CaptureHost::frame(const pc::FrameView& view) {
   for (const auto& sink : sinks_) sink->frame(captured);
   frames_ = view.number + 1;
   progress_.frame(view, counts_every_frame_ || captured.selected());
+  if (progress_.due()) progress_.draw(complete());
   if (last_frame_ == view.number) throw pc::Stop{};
 }
 
+std::uint64_t CaptureHost::complete() {
+  std::uint64_t complete = frames_;
+  for (const auto& sink : sinks_)
+    if (const auto behind = sink->behind()) complete = std::min(complete, *behind);
+  return complete;
+}
+
 void CaptureHost::finish() {
-  progress_.finish();
   for (const auto& sink : sinks_)
     if (sink->frames() == 0) throw OutputError(sink->name() + ": no frame was selected");
-  for (const auto& sink : sinks_) sink->finish();
+  progress_.draw(complete());
+  for (const auto& sink : sinks_) {
+    Sink& s = *sink;
+    s.report_to([this, &s](const char* doing, std::uint64_t done, std::uint64_t total) {
+      progress_.draw_stage(s.name(), doing, done, total);
+    });
+    s.finish();
+  }
   check_stop_signal();
   for (const auto& sink : sinks_) sink->commit();
+  progress_.finish();
 }
 
 }  // namespace capture

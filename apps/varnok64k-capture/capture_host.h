@@ -35,6 +35,9 @@ class CaptureHost : public pc::Host {
   std::uint64_t frames() const { return frames_; }
 
  private:
+  // The frames of the show, from the first, that every output holds complete.
+  std::uint64_t complete();
+
   Settings settings_;
   std::optional<std::uint64_t> last_frame_;
   bool counts_every_frame_;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <string>
 
 namespace capture {
 
@@ -14,11 +13,37 @@ constexpr std::chrono::milliseconds kRedraw{250};
 // Runs shorter than this end before an estimate of what is left would settle.
 constexpr double kLongRun = 2.0;  // seconds
 
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string format(const char* pattern, double a, double b = 0) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, pattern, a, b);
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+// Built piecewise: GCC 12 misreports a restrict overlap in concatenation chains.
+std::string frames(std::uint64_t done, std::optional<std::uint64_t> total) {
+  std::string text = "frame ";
+  text += std::to_string(done);
+  if (total) {
+    text += '/';
+    text += std::to_string(*total);
+  }
+  return text;
+}
+
+// What the frames written show, at the VGA's rate: the speed is of the written frames.
+double seconds_of(std::uint64_t frames) {
+  return static_cast<double>(frames * pc::kTicksPerRetrace) / pc::kTicksPerSecond;
+}
+
 }  // namespace
 
 Progress::Progress(std::optional<std::uint64_t> total, bool stdout_written)
     : enabled_(shown(stdout_written)),
-      total_(total),
+      total_(total && *total > 0 ? total : std::nullopt),
       start_(std::chrono::steady_clock::now()),
       next_draw_(start_ + kRedraw) {}
 
@@ -30,57 +55,77 @@ Progress::~Progress() {
   if (width_ > 0) std::fputc('\n', stderr);
 }
 
-void Progress::frame(const pc::FrameView& view, bool counted) {
+void Progress::frame(const pc::FrameView&, bool counted) {
   if (!enabled_) return;
+  counted_before_.push_back(counted_);
   if (counted) ++counted_;
-  shown_ = view.time;
-  const auto now = std::chrono::steady_clock::now();
-  if (now < next_draw_) return;
-  next_draw_ = now + kRedraw;
-  draw();
 }
 
-void Progress::draw() {
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  const double show_seconds = static_cast<double>(shown_) / pc::kTicksPerSecond;
-  char line[128];
-  int n;
-  const bool of_total = total_ && *total_ > 0 && counted_ <= *total_;
-  if (of_total)
-    n = std::snprintf(line, sizeof line, "frame %llu/%llu", static_cast<unsigned long long>(counted_),
-                      static_cast<unsigned long long>(*total_));
-  else
-    n = std::snprintf(line, sizeof line, "frame %llu", static_cast<unsigned long long>(counted_));
-  std::string text(line, static_cast<std::size_t>(n));
-  if (of_total && elapsed >= kLongRun) {
-    const double done = static_cast<double>(counted_) / static_cast<double>(*total_);
-    n = std::snprintf(line, sizeof line, " (%.0f%%", 100 * done);
-    text.append(line, static_cast<std::size_t>(n));
-    if (counted_ > 0 && counted_ < *total_) {
-      n = std::snprintf(line, sizeof line, ", %.0f s left", elapsed * (1 - done) / done);
-      text.append(line, static_cast<std::size_t>(n));
-    }
-    text += ')';
+bool Progress::due() {
+  if (!enabled_) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_draw_) return false;
+  next_draw_ = now + kRedraw;
+  return true;
+}
+
+std::string Progress::share(std::uint64_t from, std::uint64_t done, std::uint64_t total, double elapsed) {
+  if (elapsed < kLongRun || done > total) return "";
+  const double part = static_cast<double>(done) / static_cast<double>(total);
+  if (done <= from || done == total) return format(" (%.0f%%)", 100 * part);
+  const double per_frame = elapsed / static_cast<double>(done - from);
+  return format(" (%.0f%%, %.0f s left)", 100 * part, per_frame * static_cast<double>(total - done));
+}
+
+void Progress::draw(std::uint64_t complete) {
+  if (!enabled_) return;
+  const std::uint64_t done = complete < counted_before_.size() ? counted_before_[complete] : counted_;
+  const double elapsed = since(start_);
+  const double show = seconds_of(done);
+  std::string text = frames(done, total_);
+  if (total_) text += share(0, done, *total_, elapsed);
+  text += format(", %.1f s of show written in %.1f s", show, elapsed);
+  if (elapsed > 0) text += format(", %.2fx real time", show / elapsed);
+  put(std::move(text));
+}
+
+void Progress::draw_stage(const std::string& output, const char* doing, std::uint64_t done, std::uint64_t total) {
+  const std::string stage = output + ": " + doing;
+  if (stage != stage_) {
+    stage_ = stage;
+    stage_start_ = std::chrono::steady_clock::now();
+    stage_from_ = done;
+  } else if (!due()) {
+    return;
   }
-  n = std::snprintf(line, sizeof line, ", %.1f s of show in %.1f s", show_seconds, elapsed);
-  text.append(line, static_cast<std::size_t>(n));
-  if (elapsed > 0) {
-    n = std::snprintf(line, sizeof line, ", %.2fx real time", show_seconds / elapsed);
-    text.append(line, static_cast<std::size_t>(n));
-  }
+  if (!enabled_) return;
+  std::string text = stage;
+  text += ", ";
+  text += frames(done, total);
+  text += share(stage_from_, done, total, since(stage_start_));
+  text += format(", %.1f s in all", since(start_));
+  put(std::move(text));
+}
+
+void Progress::finish() {
+  if (!enabled_) return;
+  const double elapsed = since(start_);
+  const double show = seconds_of(counted_);
+  std::string text = frames(counted_, total_) + format(", %.1f s of show written in %.1f s", show, elapsed);
+  if (elapsed > 0) text += format(", %.2fx real time", show / elapsed);
+  text += "; every output complete";
+  put(std::move(text));
+  std::fputc('\n', stderr);
+  width_ = 0;
+}
+
+void Progress::put(std::string text) {
   // Spaces wipe what a longer previous line left.
   const std::size_t width = text.size();
   if (width < width_) text.append(width_ - width, ' ');
   width_ = width;
   std::fprintf(stderr, "\r%s", text.c_str());
   std::fflush(stderr);
-}
-
-void Progress::finish() {
-  if (!enabled_) return;
-  draw();
-  std::fputc('\n', stderr);
-  width_ = 0;
 }
 
 }  // namespace capture

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A progress line on standard error, rewritten in place, only when that is a terminal and
-// no output shares it.
+// no output shares it. It counts the frames complete in every output, not the frames handed
+// to them: a video's encoders tell how far they are.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -22,20 +25,33 @@ class Progress {
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
-  // Each frame the show shows, counted or not; redraws a few times a second at most.
+
+  // Each frame the show shows, counted or not.
   void frame(const pc::FrameView& view, bool counted);
-  // Leaves the last state on its own line, even after a run too short for any other.
+  // Whether a line is due: a few times a second at most.
+  bool due();
+  // The line for the frames complete in every output: those before the show's frame number
+  // `complete`.
+  void draw(std::uint64_t complete);
+  // The line for an output's work after the show: `done` of its `total` frames.
+  void draw_stage(const std::string& output, const char* doing, std::uint64_t done, std::uint64_t total);
+  // The last line, once every output is complete under its name.
   void finish();
 
  private:
-  void draw();
+  void put(std::string text);
+  // " (42%, 3 s left)" once a stage that began at frame `from` has lasted long enough for an
+  // estimate, the time left at its own pace; "" before.
+  static std::string share(std::uint64_t from, std::uint64_t done, std::uint64_t total, double elapsed);
 
   bool enabled_;
   std::optional<std::uint64_t> total_;
-  std::chrono::steady_clock::time_point start_, next_draw_;
+  std::chrono::steady_clock::time_point start_, next_draw_, stage_start_;
+  std::string stage_;
+  std::uint64_t stage_from_ = 0;  // frames done when the stage began
   std::uint64_t counted_ = 0;
-  pc::Ticks shown_ = 0;    // emulated time covered
-  std::size_t width_ = 0;  // of the line on screen; 0 when none is open
+  std::vector<std::uint64_t> counted_before_;  // [n]: frames counted among the show's first n
+  std::size_t width_ = 0;                      // of the line on screen; 0 when none is open
 };
 
 }  // namespace capture

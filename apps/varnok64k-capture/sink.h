@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "apps/varnok64k-capture/output_file.h"
@@ -49,11 +51,21 @@ class Sink {
   virtual void frame(CapturedFrame& frame) = 0;
   // Frames taken so far: an output without any is an error, never an empty success.
   virtual std::uint64_t frames() const = 0;
+  // For an output written behind the show (a video's encoders): the number of the show's
+  // first frame not yet complete in it; nullopt when every frame handed over is.
+  virtual std::optional<std::uint64_t> behind() { return std::nullopt; }
+  // What finish() calls a few times a second while it waits on work behind the show: what it
+  // is doing, and how many of its frames are complete of how many.
+  using Report = std::function<void(const char* doing, std::uint64_t done, std::uint64_t total)>;
+  void report_to(Report report) { report_ = std::move(report); }
   // Called only for a sink that took a frame. Throws OutputError.
   virtual void finish() = 0;
   // Throws OutputError.
   virtual void commit() = 0;
   virtual void abort() noexcept = 0;
+
+ protected:
+  Report report_ = [](const char*, std::uint64_t, std::uint64_t) {};
 };
 
 // A sink that writes one file.

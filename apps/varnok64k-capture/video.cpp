@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "apps/varnok64k-capture/numbers.h"
@@ -29,6 +30,8 @@ constexpr double kEncoderFrames = 64;
 constexpr std::size_t kQueueBytes = std::size_t{256} << 20;
 // Pictures a lane takes at a time: long stretches join cheaply, short runs keep the lanes even.
 constexpr int kRun = 32;
+// How often the work after the show's last frame is reported.
+constexpr std::chrono::milliseconds kReportEvery{250};
 
 struct Format {
   const char* extension;
@@ -163,6 +166,9 @@ VideoSink::VideoSink(const VideoSettings& settings)
       dropper_(settings.fps),
       joined_(format_of(settings.path)->lossless) {
   file_.close();  // ffmpeg writes it
+  const Rate rate = rate_of(settings_);
+  for (int l = 0; l < plan_.lanes; ++l)
+    lane_progress_.emplace_back(file_.path() + ".lane" + std::to_string(l) + ".progress", rate.per, rate.every);
   // Lanes start later, as they are needed.
   const Format* format = format_of(settings_.path);
   auto lane_arguments = [this, format](int lane) {
@@ -171,6 +177,8 @@ VideoSink::VideoSink(const VideoSettings& settings)
     // out points rely on.
     const std::string& out = joined_ ? lane_file(lane) : file_.path();
     args.insert(args.end(), kSameBytes.begin(), kSameBytes.end());
+    const std::vector<std::string> progress = lane_progress_[static_cast<std::size_t>(lane)].arguments();
+    args.insert(args.end(), progress.begin(), progress.end());
     args.insert(args.end(), {"-f", joined_ ? "avi" : format->muxer, "-y", ffmpeg_file_name(out)});
     return args;
   };
@@ -190,10 +198,15 @@ std::string VideoSink::lane_file(int lane) const {
 }
 
 void VideoSink::remove_lane_files() noexcept {
-  if (!joined_ || !lanes_) return;
-  for (int l = 0; l < plan_.lanes; ++l)
-    if (lanes_->started(l)) std::remove(lane_file(l).c_str());
+  if (!lanes_) return;
+  for (int l = 0; l < plan_.lanes; ++l) {
+    if (!lanes_->started(l)) continue;
+    lane_progress_[static_cast<std::size_t>(l)].remove();
+    if (joined_) std::remove(lane_file(l).c_str());
+  }
+  if (!joined_) return;
   std::remove((file_.path() + ".join").c_str());
+  std::remove((file_.path() + ".join.progress").c_str());
 }
 
 void VideoSink::abort() noexcept {
@@ -223,6 +236,7 @@ void VideoSink::frame(CapturedFrame& frame) {
     throw OutputError(settings_.path + ": " + e.what());
   }
   if (!place) fail();
+  kept_.push_back({*place, frame.view().number});
   if (!joined_) return;
   Stretch* last = stretches_.empty() ? nullptr : &stretches_.back();
   if (last && last->start.lane == place->lane && last->start.index + last->frames == place->index)
@@ -283,12 +297,21 @@ void VideoSink::join() {
   if (format.muxer == std::string("avi"))
     args.insert(args.end(), {"-bsf:v", "setts=ts=N:duration=1:time_base=" + std::to_string(rate.every) + "/" +
                                            std::to_string(rate.per)});
+  // No bit rate: the first lane's file would lend the video its own, which follows the frames
+  // that lane happened to take.
+  args.insert(args.end(), {"-b:v", "0"});
   args.insert(args.end(), kSameBytes.begin(), kSameBytes.end());
+  EncoderProgress joining(file_.path() + ".join.progress", rate.per, rate.every);
+  const std::vector<std::string> progress = joining.arguments();
+  args.insert(args.end(), progress.begin(), progress.end());
   args.insert(args.end(), {"-f", format.muxer, "-y", ffmpeg_file_name(file_.path())});
   std::string said;
   try {
     PipedProcess ffmpeg(args);
-    said = ffmpeg.finish();
+    auto ended = std::async(std::launch::async, [&ffmpeg] { return ffmpeg.finish(); });
+    while (ended.wait_for(kReportEvery) != std::future_status::ready)
+      report_("joining", joining.frames(), kept_.size());
+    said = ended.get();
   } catch (const std::runtime_error& e) {
     said = e.what();
   }
@@ -298,7 +321,26 @@ void VideoSink::join() {
   }
 }
 
+std::uint64_t VideoSink::encoded() {
+  std::vector<std::uint64_t> done(lane_progress_.size(), 0);
+  for (std::size_t l = 0; l < done.size(); ++l)
+    if (lanes_->started(static_cast<int>(l))) done[l] = lane_progress_[l].frames();
+  // Each lane encodes its frames in order; a repeat shares its first frame's place.
+  while (encoded_ < kept_.size() &&
+         kept_[encoded_].place.index < done[static_cast<std::size_t>(kept_[encoded_].place.lane)])
+    ++encoded_;
+  return encoded_;
+}
+
+std::optional<std::uint64_t> VideoSink::behind() {
+  const std::uint64_t n = encoded();
+  if (n == kept_.size()) return std::nullopt;
+  return kept_[n].shown;
+}
+
 void VideoSink::finish() {
+  // The encoders go on after the show has handed over its last frame.
+  while (!lanes_->drained(kReportEvery)) report_("encoding", encoded(), kept_.size());
   if (!lanes_->finish()) fail();
   if (joined_) join();
   remove_lane_files();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnok64k-capture/encoder_progress.h"
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/sink.h"
@@ -52,12 +53,17 @@ class VideoSink : public FileSink {
 
   // Every selected frame, in order; those that the frame rate keeps are encoded.
   void frame(CapturedFrame& frame) override;
+  // The first frame of the show that the lanes have not yet put into their files.
+  std::optional<std::uint64_t> behind() override;
   void finish() override;
   void abort() noexcept override;
 
  private:
   [[noreturn]] void fail();
   std::string lane_file(int lane) const;
+  std::string progress_file(const std::string& of) const { return of + ".progress"; }
+  // Frames encoded into the lanes' files, in order, so far.
+  std::uint64_t encoded();
   // The lanes' files into the video, in order.
   void join();
   void remove_lane_files() noexcept;
@@ -74,6 +80,14 @@ class VideoSink : public FileSink {
   bool joined_;  // lossless: lanes write files of their own, joined at the end
   std::unique_ptr<VideoLanes> lanes_;
   std::vector<Stretch> stretches_;
+  // Each frame encoded: where, and which frame of the show it is.
+  struct Kept {
+    VideoLanes::Place place;
+    std::uint64_t shown;
+  };
+  std::vector<Kept> kept_;
+  std::vector<EncoderProgress> lane_progress_;
+  std::uint64_t encoded_ = 0;  // frames of kept_ in the lanes' files
 };
 
 }  // namespace capture

@@ -76,6 +76,11 @@ std::optional<VideoLanes::Place> VideoLanes::push(const display::Image& native) 
   return last_place_;
 }
 
+bool VideoLanes::drained(std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, wait, [&] { return failed_ || stopping_ || queued_ == 0; });
+}
+
 bool VideoLanes::finish() {
   bool failed;
   {

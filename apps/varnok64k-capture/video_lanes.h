@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -51,6 +52,9 @@ class VideoLanes {
   // one before is not queued and has the place of that one. Throws std::runtime_error when an
   // ffmpeg cannot be started.
   std::optional<Place> push(const display::Image& native);
+  // Waits at most `wait` for the lanes to take every queued picture; true once they have (or
+  // one failed).
+  bool drained(std::chrono::milliseconds wait);
   // Waits until every lane has encoded its frames; false if one failed.
   bool finish();
   // Ends every lane at once.

@@ -18,6 +18,7 @@ struct KeptMachine {
   std::vector<std::vector<std::uint8_t>> heap;  // each block's bytes, in the order of machine.blocks
 };
 
+// The machine as it is now.
 KeptMachine keep_machine();
 
 // The machine as kept, against host: the heap's blocks are made anew with their bytes, at

@@ -30,7 +30,8 @@ pc::RunResult run_keeping(pc::Host& host, const pc::RunOptions& options, const K
 
 // From a kept state to the show's end: the frames, their numbers and times, the scenes, the console
 // and the status of the whole show run with the same options. The options' key must not come
-// before state.time (one that does is taken as waiting from it); keep gets the later scenes' states.
+// before state.time (one that does is taken as waiting from it); keep gets the states from the
+// state's own scene on, and may be the keeper that holds `state`.
 pc::RunResult run_from(pc::Host& host, const KeptState& state, const pc::RunOptions& options = {},
                        const Keeper& keep = {});
 

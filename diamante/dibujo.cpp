@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The diamond drawn: each polygon's projected corners joined by lines on a buffer.
 #include "diamante/dibujo.h"
 
 #include "inc64k/video.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The diamond's eight polygons and the model CreaDiamante gives them.
 #include "diamante/poligono.h"
 
 Poligono pol1, pol2, pol3, pol4, pol5, pol6, pol7, pol8;

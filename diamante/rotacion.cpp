@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The diamond turned about its three axes, moved, and projected onto the screen.
 #include "diamante/rotacion.h"
 
 #include <cmath>

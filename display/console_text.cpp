@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The console's text screen as UTF-8 lines: code page 437 mapped to Unicode, blanks trimmed.
 #include "display/display.h"
 
 namespace display {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Sharp 4:3 scaling: nearest-neighbour to an integer multiple, then bilinear in fixed point.
 #include "display/picture_scaler.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A frame as RGB pixels: mode 0x13 through the DAC, text mode from the ROM font, cursor included.
 #include "display/display.h"
 
 #include "pc/rom_data.h"

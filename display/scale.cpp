@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Where a 4:3 picture lies in a window, its sharp scaling, and the screenshot's size.
 #include <algorithm>
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The 8x8 font copied from the ROM, and text written with it into a buffer.
 #include "inc64k/font8x8.h"
 
 #include "inc64k/video.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The palette: read, set, faded out or towards a target, and rotated.
 #include "inc64k/paleta.h"
 
 #include <cstring>

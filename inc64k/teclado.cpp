@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The key poll the scenes use.
 #include "inc64k/teclado.h"
 
 #include "pc/keyboard.h"

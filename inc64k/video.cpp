@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The graphics kernel: the mode, pixels, clearing and flipping buffers, the retrace wait, lines.
 #include "inc64k/video.h"
 
 #include <cstring>

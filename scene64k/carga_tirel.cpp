@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The fractal image and its palette, in plain loops and in SSE2 lanes that give the same bytes.
 #include "scene64k/generadores.h"
 
 #include "inc64k/paleta.h"

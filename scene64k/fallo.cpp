@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The fake crash: a register dump on the text screen, then the show goes on.
 #include "inc64k/video.h"
 #include "pc/clock.h"
 #include "pc/console.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The closing greeting in its glow, which spins away into white.
 #include "inc64k/inc64k.h"
 #include "scene64k/escenas.h"
 #include "scene64k/flash.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// One frame all white, then the palette that was current.
 #include "scene64k/flash.h"
 
 #include "inc64k/paleta.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The still fractal under a turning palette and a shaking caption.
 #include <cmath>
 
 #include "inc64k/inc64k.h"

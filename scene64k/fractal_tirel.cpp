@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The turning, zooming fractal under the list of greetings.
 #include <cmath>
 
 #include "inc64k/inc64k.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The greetings behind the rocking, jumping diamond and its blurred trail.
 #include <cmath>
 
 #include "diamante/diamante.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The bobbing dot, then the fake ending on the text screen.
 #include <cmath>
 
 #include "inc64k/teclado.h"

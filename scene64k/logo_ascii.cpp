@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The text-mode logo: faded in, flashed, held and scrolled out.
 #include "inc64k/paleta.h"
 #include "inc64k/video.h"
 #include "pc/clock.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The plasma's palette, three cosines whose phases move on every frame.
 #include "scene64k/generadores.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The tunnel of grey pixel circles swinging on ellipses, with the credits.
 #include <cmath>
 
 #include "inc64k/inc64k.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The plasma: a table of rings and waves, two windows of it added on the screen.
 #include <cmath>
 #include <cstring>
 #include <vector>

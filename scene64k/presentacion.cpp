@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The loading screen and its jokes, then the logo.
 #include "inc64k/paleta.h"
 #include "pc/clock.h"
 #include "pc/console.h"

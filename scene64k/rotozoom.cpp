@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The rotozoom in plain loops, and the choice of the AVX2 path where the processor has it.
 #include "scene64k/generadores.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The rotozoom with whole rows, sixteen pixels at a time in AVX2 lanes; the plain loops' bytes.
 #include "scene64k/rotozoom_recto.h"
 
 #if defined(ROTOZOOM_AVX2)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Shaking text: Write8x8 at a position jittered by the generator.
 #include "scene64k/texto_flipa.h"
 
 #include "inc64k/inc64k.h"

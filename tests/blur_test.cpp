@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The blur: constant buffers, sums that wrap, the smear, the borders, and the vector path.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The diamond's model, rotation, projection and drawing held to their numbers.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The fractal image and palette: named pixels, colours, kept columns, and the vector path.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A frame kept past its call: a copy shows what the frame showed; a fresh one is a blank text frame.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The plasma palette from its starting phases, and the phases moving on.
 #include <gtest/gtest.h>
 
 #include <string>

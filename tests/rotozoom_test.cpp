@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The rotozoom's sampled positions, its edges, its range, and the vector path.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Runs varnok64k-capture as a user would and reads back what it wrote.
 #include "tests/support/capture_run.h"
 
 #include "tests/support/x_screen.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading, writing and checking the full-show golden.
 #include "tests/support/golden.h"
 
 #include <gtest/gtest.h>

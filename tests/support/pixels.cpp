@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Looking for pixels of a colour in a screen of colour indexes.
 #include "tests/support/pixels.h"
 
 namespace testing_support {

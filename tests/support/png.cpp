@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// PNGs the programs wrote, decoded with libpng into rows of RGB bytes.
 #include "tests/support/png.h"
 
 #include <png.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A host for tests that keeps every frame.
 #include "tests/support/recording_host.h"
 
 #include "scene64k/main64k.h"

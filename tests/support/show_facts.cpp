@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What the show does as a whole: its scenes in order and their lengths.
 #include "tests/support/show_facts.h"
 
 #include <gtest/gtest.h>

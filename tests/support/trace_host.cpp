@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A host that writes each frame down as the capture tool's trace does.
 #include "tests/support/trace_host.h"
 
 #include <zlib.h>

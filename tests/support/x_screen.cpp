@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Programs started as a user starts them, and the virtual X screen the player tests use.
 #include "tests/support/x_screen.h"
 
 #include <fcntl.h>

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/capture_run.h"
 #include "tests/support/x_screen.h"
@@ -67,7 +70,7 @@ class InstallTest : public testing::Test {
   static void SetUpTestSuite() {
     root_ = new TempDir("install");
     const auto result = run_program("/usr/bin/env", {"DESTDIR=" + root_->path().string(), VARNOK_CMAKE, "--install",
-                                                     VARNOK_BUILD_DIR, "--prefix", "/usr"});
+                                                     VARNOK_BUILD_DIR, "--prefix", "/usr", "--strip"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;
   }
   static void TearDownTestSuite() {
@@ -81,17 +84,33 @@ class InstallTest : public testing::Test {
 
 TempDir* InstallTest::root_ = nullptr;
 
-TEST_F(InstallTest, PutsBothProgramsPagesDesktopEntryAndIconInTheirPlaces) {
-  for (const char* file : {"bin/varnok64k", "bin/varnok64k-capture", "share/man/man6/varnok64k.6.gz",
-                           "share/man/man1/varnok64k-capture.1.gz", "share/applications/varnok64k.desktop",
-                           "share/icons/hicolor/128x128/apps/varnok64k.png", "share/doc/varnok64k/copyright"})
+TEST_F(InstallTest, PutsBothProgramsPagesDesktopEntryMetainfoAndIconsInTheirPlaces) {
+  for (const char* file : {"games/varnok64k", "games/varnok64k-capture", "share/man/man6/varnok64k.6.gz",
+                           "share/man/man6/varnok64k-capture.6.gz", "share/applications/varnok64k.desktop",
+                           "share/metainfo/invalid.varnok64k.varnok64k.metainfo.xml",
+                           "share/lintian/overrides/varnok64k", "share/doc/varnok64k/copyright"})
     EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
-  const auto perms = fs::status(installed("bin/varnok64k")).permissions();
+  for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
+    EXPECT_TRUE(fs::is_regular_file(installed("share/icons/hicolor/" + std::string(size) + "/apps/varnok64k.png")))
+        << size;
+  const auto perms = fs::status(installed("games/varnok64k")).permissions();
   EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none);
 }
 
+TEST_F(InstallTest, MetainfoIsValid) {
+  if (!on_path("appstreamcli"))
+    GTEST_SKIP() << "appstreamcli is not installed: scripts/install-deps --test installs it";
+  const auto result =
+      run_program("/usr/bin/env", {"appstreamcli", "validate", "--no-net", "--pedantic", "--no-color",
+                                   installed("share/metainfo/invalid.varnok64k.varnok64k.metainfo.xml").string()});
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  // Notes (I:) are allowed: the ID's reserved domain draws one.
+  for (const char* kind : {"E: ", "W: ", "P: "}) EXPECT_EQ(result.out.find(kind), std::string::npos) << result.out;
+}
+
 TEST_F(InstallTest, InstalledCaptureToolRunsTheShow) {
-  const auto result = run_program(installed("bin/varnok64k-capture").string(), {"--trace", "-", "--until-frame", "2"});
+  const auto result =
+      run_program(installed("games/varnok64k-capture").string(), {"--trace", "-", "--until-frame", "2"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3) << result.out;
   EXPECT_NE(result.out.find("\"scene\":\"Presentacion\""), std::string::npos) << result.out;
@@ -105,8 +124,8 @@ TEST_F(InstallTest, ManualPagesFormatCleanlyAndListEveryOptionOfTheHelp) {
     const char* program;  // whose --help lists the options
   };
   const Page pages[] = {
-      {"share/man/man6/varnok64k.6.gz", "varnok64k - ", "bin/varnok64k"},
-      {"share/man/man1/varnok64k-capture.1.gz", "varnok64k-capture - ", "bin/varnok64k-capture"},
+      {"share/man/man6/varnok64k.6.gz", "varnok64k - ", "games/varnok64k"},
+      {"share/man/man6/varnok64k-capture.6.gz", "varnok64k-capture - ", "games/varnok64k-capture"},
   };
   for (const Page& page : pages) {
     const auto shown = show_manual_page(installed(page.file));
@@ -120,27 +139,78 @@ TEST_F(InstallTest, ManualPagesFormatCleanlyAndListEveryOptionOfTheHelp) {
   }
 }
 
-TEST(PackageTest, DebDependsOnTheLibrariesLoadedAndLintianFindsNoError) {
-  TempDir dir("package");
+// The .deb CPack makes of the build, in a folder of its own.
+fs::path make_package(const TempDir& dir) {
   const auto made = run_program(
       VARNOK_CPACK, {"--config", std::string(VARNOK_BUILD_DIR) + "/CPackConfig.cmake", "-B", dir.path().string()});
-  ASSERT_EQ(made.status, 0) << made.out << made.err;
-  fs::path deb;
+  EXPECT_EQ(made.status, 0) << made.out << made.err;
   for (const auto& entry : fs::directory_iterator(dir.path()))
-    if (entry.path().extension() == ".deb") deb = entry.path();
-  ASSERT_FALSE(deb.empty()) << made.out;
+    if (entry.path().extension() == ".deb") return entry.path();
+  ADD_FAILURE() << "no .deb in " << dir.path() << ": " << made.out;
+  return {};
+}
 
-  const auto fields = run_program("/usr/bin/env", {"dpkg-deb", "--field", deb.string(), "Depends", "Recommends"});
+class PackageTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir("package");
+    deb_ = make_package(*dir_);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    if (deb_.empty()) GTEST_SKIP() << "no package was made";
+  }
+
+  static TempDir* dir_;
+  static fs::path deb_;
+};
+
+TempDir* PackageTest::dir_ = nullptr;
+fs::path PackageTest::deb_;
+
+TEST_F(PackageTest, DependsOnTheLibrariesLoaded) {
+  const auto fields = run_program("/usr/bin/env", {"dpkg-deb", "--field", deb_.string(), "Depends", "Recommends"});
   ASSERT_EQ(fields.status, 0) << fields.err;
   const std::set<std::string> depends = packages_of(fields.out, "Depends");
   for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "zlib1g"})
     EXPECT_TRUE(depends.count(package)) << package << " in " << fields.out;
   EXPECT_EQ(packages_of(fields.out, "Recommends"), std::set<std::string>{"ffmpeg"}) << fields.out;
+}
 
+TEST_F(PackageTest, LintianFindsNothingNotEvenANote) {
   if (!on_path("lintian")) GTEST_SKIP() << "lintian is not installed: scripts/install-deps --test installs it";
-  const auto lint = run_program("/usr/bin/env", {"lintian", "--fail-on", "error", deb.string()});
+  std::vector<std::string> args = {"lintian", "--pedantic", "--display-info", deb_.string()};
+  // Only the build with Debian's flags is hardened; the sanitizer and debug builds are not.
+  if (!VARNOK_DEBIAN_FLAGS)
+    args.insert(args.begin() + 1, "--suppress-tags=hardening-no-bindnow,hardening-no-fortify-functions");
+  const auto lint = run_program("/usr/bin/env", args);
   EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
-  EXPECT_EQ(lint.out.find("E: "), std::string::npos) << lint.out;
+  EXPECT_EQ(lint.out, "");
+}
+
+TEST_F(PackageTest, SecondBuildGivesTheSameBytesAndNoPathOfTheMachine) {
+  // The build's pages, changelog and metainfo as if made a day before: their times must not show.
+  const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const auto& entry : fs::directory_iterator(fs::path(VARNOK_BUILD_DIR) / "packaging"))
+    if (entry.path().extension() == ".gz" || entry.path().extension() == ".xml")
+      fs::last_write_time(entry.path(), earlier);
+  TempDir again("package-again");
+  const fs::path second = make_package(again);
+  ASSERT_FALSE(second.empty());
+  EXPECT_TRUE(testing_support::read_file(second) == testing_support::read_file(deb_)) << "the two .deb files differ";
+
+  if (!VARNOK_DEBIAN_FLAGS) return;  // a debug build's assertions name their source files
+  TempDir unpacked("package-unpacked");
+  ASSERT_EQ(run_program("/usr/bin/env", {"dpkg-deb", "-x", deb_.string(), unpacked.path().string()}).status, 0);
+  for (const char* program : {"varnok64k", "varnok64k-capture"}) {
+    const std::string bytes = testing_support::read_file(unpacked.path() / "usr/games" / program);
+    ASSERT_FALSE(bytes.empty()) << program;
+    for (const std::string path : {VARNOK_SOURCE_DIR, VARNOK_BUILD_DIR})
+      EXPECT_EQ(bytes.find(path), std::string::npos) << program << " holds " << path;
+  }
 }
 
 }  // namespace

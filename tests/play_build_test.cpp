@@ -38,7 +38,7 @@ TEST(PlayBuild, InstallsEveryFileTheTestBuildInstalls) {
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(made.out, build + "\n");
   const std::set<std::string> expected = installed_from(VARNOK_BUILD_DIR, dir / "tests-root");
-  EXPECT_TRUE(expected.count("usr/bin/varnok64k-capture")) << "the test build installs nothing";
+  EXPECT_TRUE(expected.count("usr/games/varnok64k-capture")) << "the test build installs nothing";
   EXPECT_EQ(installed_from(build, dir / "play-root"), expected);
   fs::remove_all(dir);
 }

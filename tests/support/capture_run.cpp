@@ -5,6 +5,7 @@
 #include "tests/support/x_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -174,14 +176,26 @@ CaptureResult run_program(const std::string& path, const std::vector<std::string
   return result;
 }
 
-CaptureResult run_capture(const std::vector<std::string>& args, const std::string& frames) {
-  const fs::path dir = make_temp_dir();
+namespace {
+
+// Runs the capture tool into dir: its trace, the dump of `frames`, and its status and output.
+void capture_into(const fs::path& dir, const std::vector<std::string>& args, const std::string& frames) {
   std::vector<std::string> all = args;
   all.insert(all.end(), {"--trace", (dir / "trace.jsonl").string()});
   if (!frames.empty()) all.insert(all.end(), {"--dump", (dir / "dump").string(), "--frames", frames});
-  CaptureResult result = run_program(VARNOK_CAPTURE, all);
+  const CaptureResult run = run_program(VARNOK_CAPTURE, all);
+  std::ofstream(dir / "status") << run.status;
+  std::ofstream(dir / "stdout", std::ios::binary) << run.out;
+  std::ofstream(dir / "stderr", std::ios::binary) << run.err;
+}
+
+CaptureResult read_capture(const fs::path& dir) {
+  CaptureResult result;
+  std::istringstream(read_file(dir / "status")) >> result.status;
+  result.out = read_file(dir / "stdout");
+  result.err = read_file(dir / "stderr");
   result.trace = read_trace(dir / "trace.jsonl");
-  if (!frames.empty() && fs::is_directory(dir / "dump")) {
+  if (fs::is_directory(dir / "dump")) {
     for (const auto& entry : fs::directory_iterator(dir / "dump")) {
       if (entry.path().extension() != ".json") continue;
       const std::string record = read_file(entry.path());
@@ -193,6 +207,55 @@ CaptureResult run_capture(const std::vector<std::string>& args, const std::strin
       result.dumps[std::stoull(entry.path().stem().string())] = std::move(f);
     }
   }
+  return result;
+}
+
+// The capture tool as built, by its time and size: a kept run belongs to that build alone.
+std::string build_stamp() {
+  struct stat st {};
+  if (stat(VARNOK_CAPTURE, &st) != 0) return "none";
+  return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "." +
+         std::to_string(st.st_size);
+}
+
+// Many test processes need the same run (the whole show without a key, above all) and one build
+// plays the same frames every time, so a run is kept on disk for every test of this build: made
+// under a temporary name, complete with its key, then renamed into place; runs of an earlier
+// build are removed.
+CaptureResult kept_capture(const std::vector<std::string>& args, const std::string& frames) {
+  static const std::string stamp = build_stamp();
+  const fs::path folder = fs::path(VARNOK_BUILD_DIR) / "tests" / "kept-runs";
+  static const bool pruned = [&] {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (e.path().filename().string().rfind(stamp + "-", 0) != 0) fs::remove_all(e.path(), ec);
+    return true;
+  }();
+  (void)pruned;
+  std::string key = frames;
+  for (const std::string& a : args) key += "\n" + a;
+  const fs::path kept = folder / (stamp + "-" + std::to_string(std::hash<std::string>{}(key)));
+  if (read_file(kept / "key") == key) return read_capture(kept);
+
+  std::string templ = (folder / (stamp + "-partial-XXXXXX")).string();
+  if (!mkdtemp(templ.data())) return run_capture(args, frames);
+  const fs::path made = templ;
+  capture_into(made, args, frames);
+  std::ofstream(made / "key", std::ios::binary) << key;
+  std::error_code ec;
+  fs::rename(made, kept, ec);  // fails where another process kept the same run first
+  const CaptureResult result = read_capture(ec ? made : kept);
+  if (ec) fs::remove_all(made, ec);
+  return result;
+}
+
+}  // namespace
+
+CaptureResult run_capture(const std::vector<std::string>& args, const std::string& frames) {
+  const fs::path dir = make_temp_dir();
+  capture_into(dir, args, frames);
+  CaptureResult result = read_capture(dir);
   fs::remove_all(dir);
   return result;
 }
@@ -201,7 +264,7 @@ const CaptureResult& cached_capture(const std::vector<std::string>& args, const 
   static std::map<std::pair<std::vector<std::string>, std::string>, CaptureResult> runs;
   const auto key = std::make_pair(args, frames);
   auto it = runs.find(key);
-  if (it == runs.end()) it = runs.emplace(key, run_capture(args, frames)).first;
+  if (it == runs.end()) it = runs.emplace(key, kept_capture(args, frames)).first;
   return it->second;
 }
 

@@ -87,8 +87,9 @@ std::string frame_list(const std::vector<std::uint64_t>& frames);
 // Runs any program with args; standard output and error are captured.
 CaptureResult run_program(const std::string& path, const std::vector<std::string>& args);
 
-// A run of the capture tool as run_capture gives it, made once per test process for each
-// different args and frames: the one way a suite keeps a run for all its tests.
+// A run of the capture tool as run_capture gives it, made once per build for each different
+// args and frames and kept on disk for every test process: the one way a suite keeps a run for
+// all its tests.
 const CaptureResult& cached_capture(const std::vector<std::string>& args, const std::string& frames = "");
 
 // The whole show without a key, with the console's last screen on standard output.

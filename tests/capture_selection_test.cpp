@@ -88,6 +88,7 @@ TEST_F(CaptureSelection, OptionsFollowOneRuleForNamesNumbersAndWords) {
       {{"--fps", "30"}, 2, "--fps: needs --video"},
       {{"--png", png, "--scene", "Fallo,,Apagado"}, 2, "--scene: 'Fallo,,Apagado' holds an empty name"},
       {{"--list-scenes", "--fail-alloc", "1"}, 1, "the show ended with status 1"},
+      {{"--png", png, "--scene", "fin", "--fail-alloc", "2"}, 1, "the show ended with status 1"},
       {{"--trace", trace, "--until-frame", "99999"},
        0,
        "warning: --until-frame: " + last + "; the run goes to its end"},

@@ -49,6 +49,9 @@ std::string select_scenes(const std::vector<std::string>& lists, const SceneMap&
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
+  // A show that fails ends before its scenes: there is nothing to find, and the run itself
+  // tells the show's status.
+  if (map.status != 0) return "";
   for (const std::string& name : names) {
     bool found = false;
     for (const SceneSpan& span : map.spans) {

@@ -29,7 +29,8 @@ struct SceneMap {
 SceneMap map_scenes(const pc::RunOptions& options);
 
 // Adds the frames of every scene named, in any case, to the selection; each list is a name
-// or names between commas. Empty, or why not: an empty name, or one no scene of the map has.
+// or names between commas. Empty, or why not: an empty name, or one no scene of the map has
+// (a failing show's map has none, and nothing is added).
 std::string select_scenes(const std::vector<std::string>& lists, const SceneMap& map, FrameSelection& selection);
 
 // Warnings for the numbers of a run that lie past the end of the show the map holds: an

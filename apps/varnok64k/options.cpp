@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +27,8 @@ const char kUsage[] =
     "                      up to 359999)\n"
     "  --screenshots DIR   where F12 saves pictures (default: the current directory)\n"
     "  --help, --version\n"
-    "numbers are decimal digits only, no sign, space or exponent; only a time's seconds take a\n"
-    "  fraction\n"
+    "each option once; numbers are decimal digits only, no sign, space or exponent, and only a\n"
+    "  time's seconds take a fraction\n"
     "\n"
     "keys: Pause pause and resume (Space resumes too); while paused . or Right one frame on,\n"
     "  , or Left one frame back; Ctrl+Left / Ctrl+Right 10 s back / on; Ctrl+PgUp / Ctrl+PgDn\n"
@@ -100,8 +101,13 @@ bool parse_start(const std::string& text, StartPoint& out) {
 }
 
 Parsed parse(int argc, char** argv, Options& options) {
+  std::vector<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    // Each option once: a second one would silently undo the first.
+    if (arg[0] == '-' && std::find(given.begin(), given.end(), arg) != given.end())
+      return error("%s: given twice", arg), Parsed::Error;
+    given.push_back(arg);
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     auto takes_value = [&] {
       if (value) return ++i, true;
@@ -138,7 +144,8 @@ Parsed parse(int argc, char** argv, Options& options) {
         return error("--screenshots: '%s' is not a folder", value), Parsed::Error;
       options.screenshots = value;
     } else {
-      return error("unknown option '%s' (see --help)", arg), Parsed::Error;
+      if (arg[0] == '-' && arg[1]) return error("unknown option %s; see --help", arg), Parsed::Error;
+      return error("unexpected argument '%s'; see --help", arg), Parsed::Error;
     }
   }
   return Parsed::Run;

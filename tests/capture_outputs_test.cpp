@@ -5,16 +5,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
@@ -39,9 +44,15 @@ struct Case {
   int status;
   std::map<std::string, After> files;
   Limit limit{};
-  int signal = 0;                   // sent once the first progress line is on the terminal
-  const char* path = nullptr;       // PATH for the run, relative to the case's folder
-  bool stdout_on_terminal = false;  // standard output on the same terminal as standard error
+  int signal = 0;                      // sent once the first progress line is on the terminal
+  const char* path = nullptr;          // PATH for the run, relative to the case's folder
+  bool stdout_on_terminal = false;     // standard output on the same terminal as standard error
+  int closed = -1;                     // a standard stream closed for the run
+  const char* stdout_to = nullptr;     // standard output's file, as /dev/full
+  int signals = 1;                     // how many times the signal is sent
+  bool read_fifo = false;              // fifo.mkv is read to its end while the tool runs
+  const char* tmpfs = nullptr;         // the size of a filesystem of its own mounted on small/
+  const char* signal_after = nullptr;  // the signal goes once this file is there instead
 };
 
 // Every case starts in a folder of its own holding these.
@@ -53,10 +64,33 @@ void make_fixture(const fs::path& dir) {
   fs::create_symlink("victim", dir / "link.jsonl");
   fs::create_directory(dir / "planted");
   fs::create_symlink("../victim", dir / "planted/000000.png");
-  // An encoder that reads every frame, writes nothing and says all went well.
-  fs::create_directory(dir / "silent-bin");
-  std::ofstream(dir / "silent-bin/ffmpeg") << "#!/bin/sh\ncat >/dev/null\nexit 0\n";
-  fs::permissions(dir / "silent-bin/ffmpeg", fs::perms::owner_all);
+  fs::create_directory(dir / "emptydir");
+  fs::create_directory(dir / "small");
+  fs::create_directory(dir / "tmp");  // TMPDIR
+  mkfifo((dir / "fifo.mkv").c_str(), 0600);
+  // Names a careless tool would derive from a device target's.
+  fs::create_symlink("/dev/null", dir / "null.mkv");
+  std::ofstream(dir / "null.mkv.lane0.avi") << "precious\n";
+  std::ofstream(dir / "null.mkv.join") << "precious\n";
+  // Encoders that read every frame and say all went well, having written nothing or garbage;
+  // one that never reads, whose own child keeps the pipe open.
+  const std::map<std::string, std::string> fakes = {
+      {"silent-bin", "/bin/cat >/dev/null\nexit 0"},
+      {"garbage-bin", "/bin/cat >/dev/null\nfor a; do last=$a; done\necho garbage >\"${last#file:}\"\nexit 0"},
+      {"hung-bin", ">\"${0%/ffmpeg}/started\"\n/bin/sleep 1000"}};
+  // One that encodes the lanes' pictures inverted and joins them as the real one does.
+  const std::string real = testing_support::path_of("ffmpeg");
+  std::map<std::string, std::string> scripts = fakes;
+  scripts["negating-bin"] =
+      "for a; do shift; set -- \"$@\" \"$a\"; [ \"$a\" = pipe:0 ] && set -- \"$@\" -vf negate; done\nexec " + real +
+      " \"$@\"";
+  for (const auto& [bin, script] : scripts) {
+    fs::create_directory(dir / bin);
+    std::ofstream(dir / bin / "ffmpeg") << "#!/bin/sh\n" << script << "\n";
+    fs::permissions(dir / bin / "ffmpeg", fs::perms::owner_all);
+    const std::string ffprobe = testing_support::path_of("ffprobe");
+    if (!ffprobe.empty()) fs::create_symlink(ffprobe, dir / bin / "ffprobe");
+  }
   fs::create_directory(dir / "empty-bin");
 }
 
@@ -68,12 +102,19 @@ struct Fixture {
 std::map<std::string, Fixture> snapshot(const fs::path& dir) {
   std::map<std::string, Fixture> files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_directory() && !e.is_symlink()) continue;
     const bool link = e.is_symlink();
+    if (!link && !e.is_regular_file()) continue;
     files[e.path().lexically_relative(dir).string()] = {
         link ? fs::read_symlink(e.path()).string() : read_file(e.path()), link};
   }
   return files;
+}
+
+// Every name under dir, folders too.
+std::set<std::string> listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().lexically_relative(dir).string());
+  return names;
 }
 
 bool is_png(const std::string& bytes) { return testing_support::decode_png(bytes).has_value(); }
@@ -87,7 +128,8 @@ bool is_complete(const fs::path& path) {
     return true;
   }
   const std::string bytes = read_file(path);
-  const std::string ext = path.extension().string();
+  std::string ext = path.extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (ext == ".png") return is_png(bytes);
   if (ext == ".jsonl" || ext == ".json") {
     if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "}\n") != 0) return false;
@@ -102,7 +144,25 @@ bool is_complete(const fs::path& path) {
 struct Outcome {
   int status = -1;
   std::string out, err;
+  std::string fifo;  // what a reader of fifo.mkv got
 };
+
+// Mounts a small filesystem of its own on dir/small for this process alone; false if the
+// machine does not allow it.
+bool mount_small_filesystem(const fs::path& dir, const char* size) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return mount("none", (dir / "small").c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+constexpr int kCannotMount = 125;
 
 // Runs the capture tool in dir. With a signal, standard error is a terminal whose first
 // progress line tells the moment to send it; what the terminal showed is the outcome's err.
@@ -123,38 +183,53 @@ Outcome run_in(const fs::path& dir, const Case& c) {
   const std::string path = c.path ? (dir / c.path).string() : "";
   const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
   const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
+  std::thread fifo_reader;
+  std::atomic<bool> fifo_read = false;
+  Outcome run;
+  if (c.read_fifo)
+    fifo_reader = std::thread([&] {
+      run.fifo = read_file(dir / "fifo.mkv");
+      fifo_read = true;
+    });
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);  // a group of its own, with the encoder it starts, as a terminal's job
     if (chdir(dir.c_str()) != 0) _exit(127);
-    if (!std::freopen(c.stdout_on_terminal ? terminal_name.c_str() : out.c_str(), "w", stdout)) _exit(127);
+    if (c.tmpfs && !mount_small_filesystem(dir, c.tmpfs)) _exit(kCannotMount);
+    const char* stdout_file = c.stdout_to ? c.stdout_to : c.stdout_on_terminal ? terminal_name.c_str() : out.c_str();
+    if (!std::freopen(stdout_file, "w", stdout)) _exit(127);
     if (!std::freopen(on_terminal ? terminal_name.c_str() : err.c_str(), "w", stderr)) _exit(127);
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    if (c.closed >= 0) close(c.closed);
     if (c.limit.resource >= 0) {
       const rlimit limit{c.limit.bytes, c.limit.bytes};
       setrlimit(c.limit.resource, &limit);
     }
     if (!path.empty()) setenv("PATH", path.c_str(), 1);
     // The test runner may ignore these; the tool must see them as a terminal sends them.
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE}) signal(s, SIG_DFL);
     execv(argv[0], argv.data());
     _exit(127);
   }
-  Outcome run;
   if (on_terminal) {
     std::string seen;
     bool sent = false;
     char buf[4096];
     // Reads the terminal until the child has closed it; the signal goes after the first line.
-    while (true) {
+    for (int quiet = 0; quiet < 600;) {
       pollfd p{terminal, POLLIN, 0};
-      if (poll(&p, 1, 60000) <= 0) break;
-      const ssize_t n = read(terminal, buf, sizeof buf);
-      if (n <= 0) break;
-      seen.append(buf, static_cast<std::size_t>(n));
-      if (c.signal && !sent && seen.find("frame ") != std::string::npos) {
-        // Ctrl+C reaches the whole job, the encoder too; SIGTERM the tool alone.
-        kill(c.signal == SIGINT ? -pid : pid, c.signal);
+      if (poll(&p, 1, 100) <= 0) {
+        ++quiet;
+      } else {
+        const ssize_t n = read(terminal, buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<std::size_t>(n));
+        quiet = 0;
+      }
+      const bool moment = c.signal_after ? fs::exists(dir / c.signal_after) : seen.find("frame ") != std::string::npos;
+      if (c.signal && !sent && moment) {
+        // Ctrl+C reaches the whole job, the encoder too; other signals the tool alone.
+        for (int i = 0; i < c.signals; ++i) kill(c.signal == SIGINT ? -pid : pid, c.signal);
         sent = true;
       }
     }
@@ -165,6 +240,14 @@ Outcome run_in(const fs::path& dir, const Case& c) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (fifo_reader.joinable()) {
+    // A tool that never opened the pipe leaves its reader waiting: a writer of nothing ends it.
+    while (!fifo_read) {
+      if (const int fd = open((dir / "fifo.mkv").c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+      poll(nullptr, 0, 10);
+    }
+    fifo_reader.join();
+  }
   run.out = read_file(out);
   if (!on_terminal) run.err = read_file(err);
   fs::remove(out);
@@ -246,6 +329,8 @@ const Case kCases[] = {
     {"a link at the target", {"--trace", "link.jsonl"}, 3, {{"link.jsonl", After::unchanged}, {"victim", After::unchanged}}},
     {"a link in the png folder", {"--png", "planted", "--frames", "0"}, 3,
      {{"planted/000000.png", After::unchanged}, {"victim", After::unchanged}}},
+    {"an empty folder is filled", {"--png", "emptydir", "--dump", "emptydir", "--frames", "0-2"}, 0,
+     {{"emptydir", After::complete}}},
     {"a read-only target", {"--trace", "readonly.jsonl"}, 3, {{"readonly.jsonl", After::unchanged}}},
     {"the file size limit", {"--trace", "t.jsonl", "--png", "p", "--dump", "d", "--frames", "0-50"}, 3,
      {{"t.jsonl", After::absent}, {"p", After::absent}, {"d", After::absent}}, {RLIMIT_FSIZE, 100 * 1024}},
@@ -254,6 +339,55 @@ const Case kCases[] = {
     {"no memory for threads", all_outputs({}, "t.jsonl", "8192x6144"), 3, kAllAbsent, {RLIMIT_AS, 60 * kMiB}},
     {"no memory for pictures", all_outputs({}, "t.jsonl", "8192x6144"), 3, kAllAbsent, {RLIMIT_AS, 200 * kMiB}},
     {"Ctrl+C", all_outputs(), 130, kAllAbsent, {}, SIGINT},
+    {"Ctrl+C twice", all_outputs(), 130, kAllAbsent, {}, SIGINT, nullptr, false, -1, nullptr, 2},
+    {"SIGHUP", all_outputs(), 129, kAllAbsent, {}, SIGHUP},
+    {"SIGQUIT", all_outputs(), 131, kAllAbsent, {}, SIGQUIT},
+    {"SIGUSR1", all_outputs(), 138, kAllAbsent, {}, SIGUSR1},
+    {"SIGUSR2", all_outputs(), 140, kAllAbsent, {}, SIGUSR2},
+    {"SIGPIPE", all_outputs(), 141, kAllAbsent, {}, SIGPIPE},
+    {"SIGKILL leaves no output partial", {"--png", "p", "--dump", "d", "--trace", "old.jsonl"}, 137,
+     {{"p", After::absent}, {"d", After::absent}, {"old.jsonl", After::unchanged}}, {}, SIGKILL},
+    {"an encoder that never reads, and SIGTERM", {"--video", "v.mkv", "--size", "64x48", "--trace", "old.jsonl"}, 143,
+     {{"v.mkv", After::absent}, {"old.jsonl", After::unchanged}}, {}, SIGTERM, "hung-bin", false, -1, nullptr, 1, false,
+     nullptr, "hung-bin/started"},
+    {"an encoder that never reads, and Ctrl+C", {"--video", "v.mp4", "--size", "64x48"}, 130,
+     {{"v.mp4", After::absent}}, {}, SIGINT, "hung-bin", false, -1, nullptr, 1, false, nullptr, "hung-bin/started"},
+    {"an encoder that changes the pictures", {"--video", "v.mkv", "--frames", "0-40", "--size", "64x48"}, 3,
+     {{"v.mkv", After::absent}}, {}, 0, "negating-bin"},
+    {"the descriptors run out", {"--video", "v.mkv", "--frames", "0-3", "--size", "64x48", "--trace", "old.jsonl"}, 3,
+     {{"v.mkv", After::absent}, {"old.jsonl", After::unchanged}}, {RLIMIT_NOFILE, 5}},
+    {"an encoder writing garbage", {"--video", "v.mkv", "--frames", "0-2", "--size", "64x48"}, 3,
+     {{"v.mkv", After::absent}}, {}, 0, "garbage-bin"},
+    {"an .mp4 on a nearly full disk", {"--video", "small/v.mp4", "--size", "64x48"}, 3, {}, {}, 0, nullptr, false, -1,
+     nullptr, 1, false, "2400k"},
+    {"a pipe as the video", {"--video", "fifo.mkv", "--frames", "0-20", "--size", "64x48"}, 0, {}, {}, 0, nullptr,
+     false, -1, nullptr, 1, true},
+    {"a device as the video spares the files beside it", {"--video", "null.mkv", "--frames", "0-50", "--size", "64x48"},
+     0, {{"null.mkv", After::unchanged}, {"null.mkv.lane0.avi", After::unchanged}, {"null.mkv.join", After::unchanged}}},
+    {"names of 255 bytes", {"--trace", std::string(249, 't') + ".jsonl", "--video", std::string(251, 'v') + ".mkv",
+                            "--png", std::string(255, 'p'), "--frames", "0-2", "--size", "64x48"}, 0,
+     {{std::string(249, 't') + ".jsonl", After::complete}, {std::string(251, 'v') + ".mkv", After::complete},
+      {std::string(255, 'p'), After::complete}}},
+    {"extensions in capitals", {"--video", "v.MKV", "--contact-sheet", "s.PNG", "--frames", "0-2", "--size", "64x48"}, 0,
+     {{"v.MKV", After::complete}, {"s.PNG", After::complete}}},
+    {"closed standard input", all_outputs({"--frames", "0-3"}), 0,
+     {{"t.jsonl", After::complete}, {"p", After::complete}, {"d", After::complete}, {"v.mkv", After::complete},
+      {"s.png", After::complete}}, {}, 0, nullptr, false, 0},
+    {"closed standard output", all_outputs({"--frames", "0-3"}), 0,
+     {{"t.jsonl", After::complete}, {"p", After::complete}, {"d", After::complete}, {"v.mkv", After::complete},
+      {"s.png", After::complete}}, {}, 0, nullptr, false, 1},
+    {"closed standard error takes no warning into a file",
+     {"--trace", "t.jsonl", "--png", "p", "--dump", "d", "--frames", "0-2,100000"}, 0,
+     {{"t.jsonl", After::complete}, {"p", After::complete}, {"d", After::complete}}, {}, 0, nullptr, false, 2},
+    {"a sheet on a closed standard output", {"--trace", "t.jsonl", "--contact-sheet", "-"}, 3,
+     {{"t.jsonl", After::absent}}, {}, 0, nullptr, false, 1},
+    {"the console on a closed standard output", {"--trace", "old.jsonl", "--console"}, 3,
+     {{"old.jsonl", After::unchanged}}, {}, 0, nullptr, false, 1},
+    {"the console on a full disk", {"--trace", "old.jsonl", "--png", "p", "--frames", "0", "--console"}, 3,
+     {{"old.jsonl", After::unchanged}, {"p", After::absent}}, {}, 0, nullptr, false, -1, "/dev/full"},
+    {"the trace and the console on standard output", {"--trace", "-", "--console"}, 2, {}},
+    {"help on a full disk", {"--help"}, 3, {}, {}, 0, nullptr, false, -1, "/dev/full"},
+    {"the version on a full disk", {"--version"}, 3, {}, {}, 0, nullptr, false, -1, "/dev/full"},
     {"SIGTERM", all_outputs({}, "old.jsonl"), 143,
      {{"old.jsonl", After::unchanged}, {"p", After::absent}, {"d", After::absent}, {"v.mkv", After::absent},
       {"s.png", After::absent}},
@@ -275,9 +409,17 @@ TEST_P(CaptureOutputs, AreCompleteOrAbsentAndTheStatusSaysWhy) {
   const fs::path dir = testing_support::make_temp_dir();
   make_fixture(dir);
   const auto before = snapshot(dir);
+  const auto listed = listing(dir);
 
   const Outcome run = run_in(dir, c);
+  if (run.status == kCannotMount) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no filesystem of its own can be mounted here";
+  }
   EXPECT_EQ(run.status, c.status) << run.err;
+  if (c.read_fifo) {
+    EXPECT_TRUE(run.fifo.size() > 100 && run.fifo.compare(0, 4, "\x1a\x45\xdf\xa3") == 0) << run.fifo.size();
+  }
   const auto lines = error_lines(run.err);
   if (c.status == 0) {
     EXPECT_TRUE(lines.empty()) << run.err;
@@ -302,8 +444,14 @@ TEST_P(CaptureOutputs, AreCompleteOrAbsentAndTheStatusSaysWhy) {
       }
     }
   }
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    EXPECT_EQ(e.path().filename().string().find(".partial-"), std::string::npos) << "left behind: " << e.path();
+  if (c.signal_after) fs::remove(dir / c.signal_after);
+  // A kill leaves the private working folders; nothing else may be left.
+  for (const std::string& name : listing(dir)) {
+    const bool output = std::any_of(c.files.begin(), c.files.end(), [&](const auto& f) {
+      return f.second == After::complete && (name == f.first || name.rfind(f.first + "/", 0) == 0);
+    });
+    if (!listed.count(name) && !output && c.signal != SIGKILL) ADD_FAILURE() << "left behind: " << name;
+  }
   fs::permissions(dir / "readonly.jsonl", fs::perms::owner_write, fs::perm_options::add);
   fs::remove_all(dir);
 }

@@ -191,7 +191,7 @@ TEST_F(CaptureSelection, ARunWhoseOutputsTakeOnlyTheSelectedFramesEndsAfterTheLa
     capture::CaptureHost host(settings);
     pc::run(host, scene64k::main);
     EXPECT_EQ(host.frames(), c.shown) << c.frames;
-    host.finish();
+    host.finish([] {});
     fs::remove_all(path("dump"));
   }
 }

@@ -11,6 +11,7 @@
 #include "apps/varnok64k-capture/contact_sheet.h"
 #include "apps/varnok64k-capture/encoder_progress.h"
 #include "apps/varnok64k-capture/frame_rate.h"
+#include "apps/varnok64k-capture/piped_process.h"
 #include "apps/varnok64k-capture/video.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
@@ -227,6 +228,14 @@ TEST_F(VideoTest, FailuresSayWhyAndLeaveNoFile) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(files(), std::vector<std::string>{"bin"}) << c.args[1];
   }
+}
+
+TEST(PipedProcessTest, AProgramThatReadsNothingIsEndedAfterItsTimeout) {
+  // The shell's own child holds the pipe: ending the shell alone would release nothing.
+  capture::PipedProcess hung({"/bin/sh", "-c", "/bin/sleep 1000; :"}, std::chrono::seconds(1));
+  const std::vector<char> frame(std::size_t{8} << 20);
+  EXPECT_NE(hung.write(frame.data(), frame.size()).find("read nothing for 1 s"), std::string::npos);
+  EXPECT_NE(hung.finish().find("did not end within 1 s"), std::string::npos);
 }
 
 TEST_F(VideoTest, ContactSheetIsOnePngWithATileForEveryScene) {

@@ -34,7 +34,7 @@ std::uint64_t CaptureHost::complete() {
   return complete;
 }
 
-void CaptureHost::finish() {
+void CaptureHost::finish(const std::function<void()>& before_commit) {
   for (const auto& sink : sinks_)
     if (sink->frames() == 0) throw OutputError(sink->name() + ": no frame was selected");
   progress_.draw(complete());
@@ -46,8 +46,10 @@ void CaptureHost::finish() {
     s.finish();
   }
   check_stop_signal();
-  for (const auto& sink : sinks_) sink->commit();
   progress_.finish();
+  before_commit();
+  // A signal from here on is too late to stop the run: the renames are not cut short.
+  for (const auto& sink : sinks_) sink->commit();
 }
 
 }  // namespace capture

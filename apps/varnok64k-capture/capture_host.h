@@ -3,6 +3,7 @@
 // outputs the settings ask for.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +29,10 @@ class CaptureHost : public pc::Host {
 
   // Throws OutputError, or Interrupted once a stop signal has come.
   void frame(const pc::FrameView& view) override;
-  // Completes every output and renames it into place; an output that got no frame is an
-  // error. Throws OutputError or Interrupted.
-  void finish();
+  // Completes every output, calls before_commit, and renames every output into place; an
+  // output that got no frame is an error. Throws OutputError or Interrupted, and whatever
+  // before_commit throws, with nothing renamed.
+  void finish(const std::function<void()>& before_commit);
   // Frames the show has shown so far.
   std::uint64_t frames() const { return frames_; }
 

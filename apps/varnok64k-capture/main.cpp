@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k-capture: the show on an emulated clock that never waits, written out exactly.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 #include <new>
 #include <optional>
@@ -77,14 +80,39 @@ std::string pointless_option(const CLI::App& app, const capture::Settings& s, bo
 }
 
 int interrupted(int signal) {
-  fail(0, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "; unfinished outputs removed");
+  fail(0, "stopped by " + capture::signal_name(signal) + "; unfinished outputs removed");
   return 128 + signal;
 }
 
-// Runs the show into every output; the status to exit with. shown: set when the status is the
-// show's own, every output having been written (or, for a failing show, removed).
-int capture_show(const capture::Settings& settings, const pc::RunOptions& options,
-                 std::optional<pc::RunResult>& shown) {
+// Opens each of standard input, output and error that is closed on /dev/null, so that no output
+// file takes its number; which were closed. False when even that fails.
+bool fill_closed_streams(bool closed[3]) {
+  for (int fd = 0; fd < 3; ++fd) {
+    closed[fd] = fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+    if (!closed[fd]) continue;
+    // Lower numbers are open by now, so this one is the number given.
+    if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
+  }
+  return true;
+}
+
+// Standard output written in full, or status 3 saying so.
+int flushed(int status) {
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout))
+    return fail(kOutputFailed, "standard output: write failed");
+  return status;
+}
+
+// The console's last text screen on standard output; throws OutputError when it cannot be written.
+void write_console(const pc::RunResult& result) {
+  const std::string text = display::console_utf8(result.text.data());
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) != 0) throw capture::OutputError("standard output: write failed");
+}
+
+// Runs the show into every output, and the console's text when asked for; the status to exit with.
+int capture_show(const capture::Settings& settings, const pc::RunOptions& options) {
   try {
     capture::CaptureHost host(settings);
     const pc::RunResult result = pc::run(host, scene64k::main, options);
@@ -92,15 +120,17 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
     // The show's own failure wins over anything the outputs would say; they are removed.
     if (status != 0) {
       fail(status, "the show ended with status " + std::to_string(status));
-      shown = result;
+      if (settings.console) write_console(result);
       return status;
     }
     const auto last = capture::last_frame(settings);
     // A show that ended by itself tells its length, when no scene map told it beforehand.
     if (!settings.show_frames && (!last || host.frames() <= *last))
       if (const int refused = refuse_selection(settings, host.frames())) return refused;
-    host.finish();
-    shown = result;
+    // The console's text goes first: if it cannot be written, no output takes its place.
+    host.finish([&] {
+      if (settings.console) write_console(result);
+    });
     return status;
   } catch (const capture::Interrupted& e) {
     return interrupted(e.signal);
@@ -134,6 +164,8 @@ CLI::Option* add_whole(CLI::App& app, const std::string& name, T& value, std::ui
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool closed[3];
+  if (!fill_closed_streams(closed)) return kOutputFailed;
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
   capture::keep_misuse(app);
   capture::Settings settings;
@@ -208,9 +240,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return flushed(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return flushed(app.exit(e));
   } catch (const CLI::ParseError& e) {
     return fail(kBadOption, capture::reworded(e, app));
   }
@@ -244,6 +276,10 @@ int main(int argc, char** argv) {
   if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadOption, error);
   if (settings.console && settings.contact_sheet_path == "-")
     return fail(kBadOption, "--console and --contact-sheet - would both write standard output");
+  if (settings.console && settings.trace_path == "-")
+    return fail(kBadOption, "--console and --trace - would both write standard output");
+  if (closed[STDOUT_FILENO] && (settings.console || capture::writes_standard_output(settings)))
+    return fail(kOutputFailed, "standard output is closed; nothing would be written");
   if (settings.contact_sheet_path == "-" && isatty(STDOUT_FILENO) == 1)
     return fail(kBadOption, "--contact-sheet -: standard output is a terminal, and a PNG is no text; redirect it");
 
@@ -264,7 +300,7 @@ int main(int argc, char** argv) {
     if (list_scenes) {
       const std::string table = capture::describe(map);
       std::fwrite(table.data(), 1, table.size(), stdout);
-      if (std::fflush(stdout) != 0) return fail(kOutputFailed, "standard output: write failed");
+      if (flushed(0) != 0) return kOutputFailed;
       return map.status == 0 ? 0 : fail(map.status, "the show ended with status " + std::to_string(map.status));
     }
     // A show that fails ends early: its length is then told by the run itself.
@@ -278,13 +314,5 @@ int main(int argc, char** argv) {
   if (const int refused = refuse_selection(settings, settings.show_frames)) return refused;
 
   capture::catch_stop_signals();
-  std::optional<pc::RunResult> shown;
-  const int status = capture_show(settings, run_options, shown);
-  if (!shown) return status;
-  if (settings.console) {
-    const std::string text = display::console_utf8(shown->text.data());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0) return fail(kOutputFailed, "standard output: write failed");
-  }
-  return status;
+  return capture_show(settings, run_options);
 }

@@ -30,25 +30,38 @@ mode_t new_mode(const struct stat* replaced) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& target, Naming naming) : target_(target) {
-  const bool user = naming == Naming::user;
-  if (user && target == "-") {
-    fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (fd_ < 0) throw OutputError("-: standard output: " + std::string(std::strerror(errno)));
-    return;
-  }
+TargetState examine_target(const std::string& target) {
   struct stat link {};
   struct stat st {};
-  const bool exists = lstat(target.c_str(), &link) == 0;
-  if (exists && S_ISLNK(link.st_mode)) {
-    if (!user || stat(target.c_str(), &st) != 0 || !is_stream(st.st_mode))
+  TargetState t;
+  t.exists = lstat(target.c_str(), &link) == 0;
+  if (t.exists && S_ISLNK(link.st_mode)) {
+    if (stat(target.c_str(), &st) != 0 || !is_stream(st.st_mode))
       refuse(target, "is a symbolic link; outputs are never written through one");
   } else {
     st = link;
   }
-  if (exists && S_ISDIR(st.st_mode)) refuse(target, "is a directory");
-  if (exists && is_stream(st.st_mode)) {
-    if (!user) refuse(target, "is not a plain file");
+  if (t.exists && S_ISDIR(st.st_mode)) refuse(target, "is a directory");
+  t.stream = t.exists && is_stream(st.st_mode);
+  if (t.exists && !t.stream && (access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+    refuse(target, "is read-only; it is not replaced");
+  t.mode = new_mode(t.exists && !t.stream ? &st : nullptr);
+  return t;
+}
+
+std::string temporary_pattern(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".varnok64k-XXXXXX";
+}
+
+OutputFile::OutputFile(const std::string& target) : target_(target) {
+  if (target == "-") {
+    fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0) throw OutputError("-: standard output: " + std::string(std::strerror(errno)));
+    return;
+  }
+  const TargetState t = examine_target(target);
+  if (t.stream) {
     fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) fail(errno);
     struct stat opened {};
@@ -59,13 +72,11 @@ OutputFile::OutputFile(const std::string& target, Naming naming) : target_(targe
     }
     return;
   }
-  if (exists && (access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
-    refuse(target, "is read-only; it is not replaced");
-  std::string temp = target + ".partial-XXXXXX";
+  std::string temp = temporary_pattern(target);
   fd_ = mkostemp(temp.data(), O_CLOEXEC);
   if (fd_ < 0) fail(errno);
   temp_ = std::move(temp);
-  fchmod(fd_, new_mode(exists ? &st : nullptr));
+  fchmod(fd_, t.mode);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept

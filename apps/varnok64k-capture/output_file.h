@@ -1,24 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One output file that appears complete under its name or not at all.
 //
-// The rule for every file the capture writes: it is created new and exclusively under a
-// temporary name beside its target, and renamed over the target only once complete, so
+// The rule for every file the capture writes: it is created new and exclusively under a short
+// random temporary name beside its target (so that a name of 255 bytes stays legal), and
+// renamed over the target only once complete, so
 // whatever the target was (a file, a link) is replaced, never written through. A target
 // that is a symbolic link to a file, a directory, or a file without write permission is
 // refused before anything is written. Standard output ("-"), devices and pipes (named
-// directly or through a link, as /dev/stdout is) are written to directly when the user named
-// them; a file the capture names itself, inside an output folder, is only ever a new file.
+// directly or through a link, as /dev/stdout is) are written to directly.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
 namespace capture {
 
+// What a user's target is now, once it has been found fit to be written; throws OutputError
+// saying why one is refused.
+struct TargetState {
+  bool exists = false;
+  bool stream = false;  // written directly
+  mode_t mode = 0;      // a new file's permissions: those of the file it replaces, if any
+};
+TargetState examine_target(const std::string& target);
+
+// A temporary name's pattern for mkstemp in path's folder: short, hidden, and never one of
+// the capture's own output names.
+std::string temporary_pattern(const std::string& path);
+
 class OutputFile {
  public:
-  enum class Naming { user, folder };
   // Opens the target for writing; throws OutputError.
-  explicit OutputFile(const std::string& target, Naming naming = Naming::user);
+  explicit OutputFile(const std::string& target);
   // Removes the temporary file unless committed.
   ~OutputFile();
   OutputFile(OutputFile&& other) noexcept;

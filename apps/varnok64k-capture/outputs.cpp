@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apps/varnok64k-capture/outputs.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ std::string check_outputs(const Settings& settings) {
   if (settings.video) targets.push_back(target("--video", settings.video->path, false));
   if (!settings.contact_sheet_path.empty()) {
     const std::string& sheet = settings.contact_sheet_path;
-    if (sheet != "-" && fs::path(sheet).extension() != ".png")
+    if (sheet != "-" && strcasecmp(fs::path(sheet).extension().c_str(), ".png") != 0)
       return "--contact-sheet: '" + sheet + "' must end in .png";
     targets.push_back(target("--contact-sheet", sheet, false));
   }

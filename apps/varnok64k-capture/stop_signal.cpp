@@ -3,33 +3,36 @@
 
 #include <pthread.h>
 
+#include <cstring>
+
 namespace capture {
 
 namespace {
 
 volatile sig_atomic_t caught = 0;
 
-void note(int signal) { caught = signal; }
-
-sigset_t stop_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  return set;
+void note(int signal) {
+  if (!caught) caught = signal;
 }
+
+// Every signal whose default action ends the program and that a handler may catch.
+constexpr int kEnding[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                           SIGPIPE, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 
 }  // namespace
 
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = note;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocking write or wait returns, and the capture stops there.
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  sigfillset(&action.sa_mask);
+  // No SA_RESTART: a blocking call returns, and the capture stops there. No SA_RESETHAND: a
+  // second signal must not cut the clean-up short.
+  action.sa_flags = 0;
+  for (int s : kEnding) {
+    struct sigaction was {};
+    if (sigaction(s, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
   signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -39,11 +42,16 @@ void check_stop_signal() {
   if (caught) throw Interrupted{caught};
 }
 
-StopSignalsBlocked::StopSignalsBlocked() {
-  const sigset_t set = stop_set();
-  pthread_sigmask(SIG_BLOCK, &set, &saved_);
+std::string signal_name(int signal) {
+  const char* abbrev = sigabbrev_np(signal);
+  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(signal);
 }
 
-StopSignalsBlocked::~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+void quiet_broken_pipes_in_this_thread() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 }  // namespace capture

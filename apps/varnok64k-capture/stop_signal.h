@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Ctrl+C and SIGTERM end a capture cleanly: they are noted, and the capture stops at its next
-// frame or write, removing what it had not finished. A write past the file size limit fails
+// The signals that would end the program end a capture cleanly: they are noted, and the capture
+// stops at its next frame, write or wait, removing what it had not finished. A second signal
+// while it cleans up is noted too and changes nothing. A write past the file size limit fails
 // as any other write does.
 #pragma once
 
 #include <signal.h>
+
+#include <string>
 
 namespace capture {
 
@@ -13,27 +16,21 @@ struct Interrupted {
   int signal;
 };
 
-// Installs the handlers; SIGPIPE and SIGXFSZ are ignored, so that a reader gone or a file
-// too large shows as a failed write. A second Ctrl+C kills at once.
+// Installs the handlers for every ending signal the program does not already ignore (as nohup
+// ignores SIGHUP); SIGXFSZ is ignored, so that a file too large shows as a failed write.
 void catch_stop_signals();
 
-// The signal noted, or 0.
+// The first signal noted, or 0.
 int stop_signal();
 
 // Throws Interrupted when a signal has been noted.
 void check_stop_signal();
 
-// Keeps SIGINT and SIGTERM away from the threads started while it lives, so that they reach
-// the main thread and interrupt what it waits on.
-class StopSignalsBlocked {
- public:
-  StopSignalsBlocked();
-  ~StopSignalsBlocked();
-  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
-  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+// "SIGHUP" for SIGHUP.
+std::string signal_name(int signal);
 
- private:
-  sigset_t saved_;
-};
+// In the calling thread, a write to a pipe whose reader has gone fails with EPIPE without
+// raising SIGPIPE: an encoder's end is that encoder's failure, not a reason to stop the run.
+void quiet_broken_pipes_in_this_thread();
 
 }  // namespace capture

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apps/varnok64k-capture/video.h"
 
+#include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <system_error>
 #include <thread>
 
 #include "apps/varnok64k-capture/numbers.h"
+#include "apps/varnok64k-capture/stop_signal.h"
 #include "pc/machine.h"
 
 namespace capture {
@@ -56,7 +61,7 @@ const Format kFormats[] = {
 const Format* format_of(const std::string& path) {
   const std::string extension = std::filesystem::path(path).extension().string();
   for (const Format& f : kFormats)
-    if (extension == f.extension) return &f;
+    if (strcasecmp(extension.c_str(), f.extension) == 0) return &f;
   return nullptr;
 }
 
@@ -110,9 +115,52 @@ const std::vector<std::string> kSameBytes{"-fflags",       "+bitexact", "-flags:
                                           "-map_metadata", "-1",        "-metadata", "creation_time="};
 
 // ffmpeg reads a name as a URL or an option unless it is an absolute path with the file
-// protocol named: "pipe:1.mkv" or "-x.mkv" must stay files.
-std::string ffmpeg_file_name(const std::string& path) {
-  return "file:" + std::filesystem::absolute(path).lexically_normal().string();
+// protocol named.
+std::string ffmpeg_file_name(const std::string& path) { return "file:" + path; }
+
+constexpr const char* kInstallFfmpeg = "the ffmpeg and ffprobe programs make and check videos; install Debian's ffmpeg";
+
+// Encoders end soon after their last frame; a join or a check reads and writes the whole video.
+constexpr std::chrono::minutes kWholeVideoTimeout{30};
+
+// The private folder for the working files: beside the target, so that the video is renamed
+// into place, or for a device or pipe in the system's temporary folder.
+std::string make_work_folder(const std::string& target, bool stream) {
+  std::string pattern;
+  if (stream) {
+    const char* tmp = std::getenv("TMPDIR");
+    pattern = temporary_pattern(std::string(tmp && *tmp ? tmp : "/tmp") + "/x");
+  } else {
+    pattern = temporary_pattern(target);
+  }
+  if (!mkdtemp(pattern.data())) throw OutputError(target + ": cannot create a working folder: " + std::strerror(errno));
+  return std::filesystem::absolute(pattern).lexically_normal().string();
+}
+
+// "key=value" lines, as ffprobe prints them.
+std::map<std::string, std::string> probed_fields(const std::string& text) {
+  std::map<std::string, std::string> fields;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) fields.emplace(line.substr(0, eq), line.substr(eq + 1));
+    at = end + 1;
+  }
+  return fields;
+}
+
+bool names_muxer(const std::string& format_names, const std::string& muxer) {
+  std::size_t at = 0;
+  while (at <= format_names.size()) {
+    std::size_t end = format_names.find(',', at);
+    if (end == std::string::npos) end = format_names.size();
+    if (format_names.compare(at, end - at, muxer) == 0) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -154,28 +202,28 @@ VideoPlan video_plan(const VideoSettings& settings, int cores) {
 std::string check_video_settings(const VideoSettings& settings) {
   const Format* format = format_of(settings.path);
   if (!format) return "'" + settings.path + "' must end in .mkv or .avi (lossless) or .mp4";
-  if (std::string(format->extension) == ".mp4" && (settings.width % 2 || settings.height % 2))
-    return "an .mp4 needs an even width and height";
+  if (!format->lossless && (settings.width % 2 || settings.height % 2)) return "an .mp4 needs an even width and height";
   return "";
 }
 
 VideoSink::VideoSink(const VideoSettings& settings)
-    : FileSink(settings.path),
-      settings_(settings),
+    : settings_(settings),
+      target_(examine_target(settings.path)),
       plan_(video_plan(settings, static_cast<int>(std::thread::hardware_concurrency()))),
       dropper_(settings.fps),
-      joined_(format_of(settings.path)->lossless) {
-  file_.close();  // ffmpeg writes it
+      joined_(format_of(settings.path)->lossless),
+      work_(make_work_folder(settings.path, target_.stream)),
+      video_(work_file(std::string("video") + format_of(settings.path)->extension)) {
   const Rate rate = rate_of(settings_);
   for (int l = 0; l < plan_.lanes; ++l)
-    lane_progress_.emplace_back(file_.path() + ".lane" + std::to_string(l) + ".progress", rate.per, rate.every);
+    lane_progress_.emplace_back(work_file("lane" + std::to_string(l) + ".progress"), rate.per, rate.every);
   // Lanes start later, as they are needed.
   const Format* format = format_of(settings_.path);
   auto lane_arguments = [this, format](int lane) {
     std::vector<std::string> args = ffmpeg_arguments(settings_, *format, plan_);
     // AVI counts in frames: a lane's frame n is at n frames exactly, which the join's in and
     // out points rely on.
-    const std::string& out = joined_ ? lane_file(lane) : file_.path();
+    const std::string& out = joined_ ? lane_file(lane) : video_;
     args.insert(args.end(), kSameBytes.begin(), kSameBytes.end());
     const std::vector<std::string> progress = lane_progress_[static_cast<std::size_t>(lane)].arguments();
     args.insert(args.end(), progress.begin(), progress.end());
@@ -186,43 +234,37 @@ VideoSink::VideoSink(const VideoSettings& settings)
     lanes_ = std::make_unique<VideoLanes>(settings_.width, settings_.height, plan_.lanes, kRun, kQueueBytes,
                                           joined_ ? VideoLanes::Repeats::kShared : VideoLanes::Repeats::kEncoded,
                                           lane_arguments);
-  } catch (const std::runtime_error& e) {
-    throw OutputError(settings_.path + ": " + e.what() + " (the ffmpeg program makes videos; install Debian's ffmpeg)");
+  } catch (const CannotStart& e) {
+    fail(std::string(e.what()) + " (" + start_failure_hint(e, kInstallFfmpeg) + ")");
   }
 }
 
 VideoSink::~VideoSink() { abort(); }
 
-std::string VideoSink::lane_file(int lane) const {
-  return std::filesystem::absolute(file_.path() + ".lane" + std::to_string(lane) + ".avi").lexically_normal().string();
-}
-
-void VideoSink::remove_lane_files() noexcept {
-  if (!lanes_) return;
-  for (int l = 0; l < plan_.lanes; ++l) {
-    if (!lanes_->started(l)) continue;
-    lane_progress_[static_cast<std::size_t>(l)].remove();
-    if (joined_) std::remove(lane_file(l).c_str());
-  }
-  if (!joined_) return;
-  std::remove((file_.path() + ".join").c_str());
-  std::remove((file_.path() + ".join.progress").c_str());
-}
-
 void VideoSink::abort() noexcept {
-  if (lanes_) {
-    lanes_->kill();
-    remove_lane_files();
-    lanes_.reset();
-  }
-  file_.abort();
+  if (lanes_) lanes_->kill();
+  lanes_.reset();
+  if (work_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(work_, ec);
+  work_.clear();
 }
 
-void VideoSink::fail() {
-  lanes_->finish();
-  const std::string said = lanes_->error();
+void VideoSink::fail(const std::string& why) {
+  // ffmpeg names the working file first; the user knows only the target.
+  std::string said = why;
+  const std::size_t named = said.find(ffmpeg_file_name(work_));
+  if (named != std::string::npos) {
+    const std::size_t colon = said.find(": ", named);
+    said.erase(named, colon == std::string::npos ? std::string::npos : colon + 2 - named);
+  }
   abort();
-  throw OutputError(settings_.path + ": ffmpeg failed: " + said);
+  throw OutputError(settings_.path + ": " + said);
+}
+
+void VideoSink::encoder_failed() {
+  lanes_->finish();
+  fail("ffmpeg failed: " + lanes_->error());
 }
 
 void VideoSink::frame(CapturedFrame& frame) {
@@ -231,11 +273,15 @@ void VideoSink::frame(CapturedFrame& frame) {
   std::optional<VideoLanes::Place> place;
   try {
     place = lanes_->push(frame.picture());
-  } catch (const std::runtime_error& e) {
-    abort();
-    throw OutputError(settings_.path + ": " + e.what());
+  } catch (const CannotStart& e) {
+    fail(std::string(e.what()) + " (" + start_failure_hint(e, kInstallFfmpeg) + ")");
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot start a thread: ") + e.what());
   }
-  if (!place) fail();
+  if (!place) {
+    check_stop_signal();
+    encoder_failed();
+  }
   kept_.push_back({*place, frame.view().number});
   if (!joined_) return;
   Stretch* last = stretches_.empty() ? nullptr : &stretches_.back();
@@ -259,7 +305,7 @@ void VideoSink::join() {
   auto at = [&](double frames) {
     return seconds(frames * static_cast<double>(rate.every) / static_cast<double>(rate.per));
   };
-  const std::string list = file_.path() + ".join";
+  const std::string list = work_file("join.txt");
   {
     std::ofstream out(list);
     out << "ffconcat version 1.0\n";
@@ -281,11 +327,7 @@ void VideoSink::join() {
           << duration;
     }
     out.close();
-    if (!out) {
-      const int err = errno;
-      abort();
-      throw OutputError(settings_.path + ": " + list + ": " + std::strerror(err));
-    }
+    if (!out) fail(std::string("the join's list: ") + std::strerror(errno));
   }
   // With no decoder allowed, opening each stretch does not decode a frame to learn its pixel
   // format; copying needs none.
@@ -301,23 +343,96 @@ void VideoSink::join() {
   // that lane happened to take.
   args.insert(args.end(), {"-b:v", "0"});
   args.insert(args.end(), kSameBytes.begin(), kSameBytes.end());
-  EncoderProgress joining(file_.path() + ".join.progress", rate.per, rate.every);
+  EncoderProgress joining(work_file("join.progress"), rate.per, rate.every);
   const std::vector<std::string> progress = joining.arguments();
   args.insert(args.end(), progress.begin(), progress.end());
-  args.insert(args.end(), {"-f", format.muxer, "-y", ffmpeg_file_name(file_.path())});
+  args.insert(args.end(), {"-f", format.muxer, "-y", ffmpeg_file_name(video_)});
   std::string said;
   try {
-    PipedProcess ffmpeg(args);
+    PipedProcess ffmpeg(args, kWholeVideoTimeout);
     auto ended = std::async(std::launch::async, [&ffmpeg] { return ffmpeg.finish(); });
     while (ended.wait_for(kReportEvery) != std::future_status::ready)
       report_("joining", joining.frames(), kept_.size());
     said = ended.get();
-  } catch (const std::runtime_error& e) {
+  } catch (const CannotStart& e) {
     said = e.what();
   }
-  if (!said.empty()) {
-    abort();
-    throw OutputError(settings_.path + ": ffmpeg failed: " + said);
+  check_stop_signal();
+  if (!said.empty()) fail("ffmpeg failed: " + said);
+  for (int l = 0; l < plan_.lanes; ++l) std::remove(lane_file(l).c_str());
+}
+
+void VideoSink::verify() {
+  const Format& format = *format_of(settings_.path);
+  std::string said, probed;
+  try {
+    PipedProcess ffprobe({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                          "stream=codec_name,width,height,nb_read_packets:format=format_name", "-of",
+                          "default=noprint_wrappers=1", ffmpeg_file_name(video_)},
+                         kWholeVideoTimeout, true);
+    said = ffprobe.finish();
+    probed = ffprobe.output();
+  } catch (const CannotStart& e) {
+    said = std::string(e.what()) + " (" + start_failure_hint(e, kInstallFfmpeg) + ")";
+  }
+  check_stop_signal();
+  if (!said.empty()) fail("the finished video cannot be read back: " + said);
+  const auto fields = probed_fields(probed);
+  auto field = [&](const char* key) {
+    const auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
+  };
+  const std::string codec = format.lossless ? "ffv1" : "h264";
+  std::string wrong;
+  if (!names_muxer(field("format_name"), format.muxer))
+    wrong = "its container is '" + field("format_name") + "', not " + format.muxer;
+  else if (field("codec_name") != codec)
+    wrong = "its codec is '" + field("codec_name") + "', not " + codec;
+  else if (field("width") != std::to_string(settings_.width) || field("height") != std::to_string(settings_.height))
+    wrong = "its size is " + field("width") + "x" + field("height");
+  else if (field("nb_read_packets") != std::to_string(frames_))
+    wrong = "it holds " + field("nb_read_packets") + " frames, not " + std::to_string(frames_);
+  if (!wrong.empty()) fail("the finished video is not what was sent: " + wrong);
+  if (joined_) verify_pictures();
+}
+
+// The first frames decoded, a lane's change among them, are the very pixels sent.
+void VideoSink::verify_pictures() {
+  const std::uint64_t count = std::min<std::uint64_t>(frames_, VideoLanes::kChecked);
+  std::string said, hashes;
+  try {
+    PipedProcess ffmpeg(
+        {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i", ffmpeg_file_name(video_), "-map", "0:v:0",
+         "-frames:v", std::to_string(count), "-pix_fmt", kPixelFormat, "-f", "framehash", "-hash", "CRC32", "pipe:1"},
+        kWholeVideoTimeout, true);
+    said = ffmpeg.finish();
+    hashes = ffmpeg.output();
+  } catch (const CannotStart& e) {
+    said = e.what();
+  }
+  check_stop_signal();
+  if (!said.empty()) fail("the finished video cannot be decoded: " + said);
+  std::vector<std::string> decoded;
+  for (std::size_t at = 0; at < hashes.size();) {
+    std::size_t end = hashes.find('\n', at);
+    if (end == std::string::npos) end = hashes.size();
+    const std::string line = hashes.substr(at, end - at);
+    const std::size_t comma = line.rfind(", ");
+    if (!line.empty() && line[0] != '#' && comma != std::string::npos) decoded.push_back(line.substr(comma + 2));
+    at = end + 1;
+  }
+  if (decoded.size() != count)
+    fail("the finished video is not what was sent: " + std::to_string(decoded.size()) + " of its first " +
+         std::to_string(count) + " frames decode");
+  std::uint64_t ordinal = 0;
+  for (const Stretch& s : stretches_) {
+    for (std::uint64_t i = 0; i < s.frames && ordinal < count; ++i, ++ordinal) {
+      const auto sent = lanes_->checksum({s.start.lane, s.start.index + i});
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%08x", sent.value_or(0));
+      if (sent && decoded[ordinal] != hex)
+        fail("the finished video is not what was sent: frame " + std::to_string(ordinal) + " differs");
+    }
   }
 }
 
@@ -340,16 +455,38 @@ std::optional<std::uint64_t> VideoSink::behind() {
 
 void VideoSink::finish() {
   // The encoders go on after the show has handed over its last frame.
-  while (!lanes_->drained(kReportEvery)) report_("encoding", encoded(), kept_.size());
-  if (!lanes_->finish()) fail();
-  if (joined_) join();
-  remove_lane_files();
-  lanes_.reset();
-  struct stat st {};
-  if (!file_.direct() && (stat(file_.path().c_str(), &st) != 0 || st.st_size == 0)) {
-    abort();
-    throw OutputError(settings_.path + ": ffmpeg ended without writing the video");
+  while (!lanes_->drained(kReportEvery)) {
+    check_stop_signal();
+    report_("encoding", encoded(), kept_.size());
   }
+  if (!lanes_->finish()) {
+    check_stop_signal();
+    fail("ffmpeg failed: " + lanes_->error());
+  }
+  if (joined_) join();
+  struct stat st {};
+  if (stat(video_.c_str(), &st) != 0 || st.st_size == 0) fail("ffmpeg ended without writing the video");
+  verify();
+  lanes_.reset();
+}
+
+void VideoSink::commit() {
+  if (target_.stream) {
+    // Opened only now, and once: a pipe's reader sees the whole video or nothing.
+    OutputFile out(settings_.path);
+    std::ifstream in(video_, std::ios::binary);
+    std::vector<char> chunk(std::size_t{1} << 20);
+    while (in) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      if (in.gcount() > 0) out.write(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.eof()) fail(std::string("cannot read the finished video: ") + std::strerror(errno));
+    out.commit();
+  } else {
+    chmod(video_.c_str(), target_.mode);
+    if (std::rename(video_.c_str(), settings_.path.c_str()) != 0) fail(std::strerror(errno));
+  }
+  abort();
 }
 
 }  // namespace capture

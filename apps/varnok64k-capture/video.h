@@ -11,6 +11,7 @@
 #include "apps/varnok64k-capture/encoder_progress.h"
 #include "apps/varnok64k-capture/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/output_file.h"
 #include "apps/varnok64k-capture/sink.h"
 #include "apps/varnok64k-capture/video_lanes.h"
 #include "display/display.h"
@@ -43,30 +44,39 @@ struct VideoPlan {
 };
 VideoPlan video_plan(const VideoSettings& settings, int cores);
 
-// Frames go to ffmpeg, which writes the video under the sink's temporary name.
-class VideoSink : public FileSink {
+// Frames go to ffmpeg, which writes the video in a private folder made beside the target (in
+// TMPDIR for a device or a pipe): the lanes' files, the join's list and the video itself. The
+// finished video is read back and checked against what was sent before it takes the target's
+// place, by a rename, or for a device or pipe by being copied into it once.
+class VideoSink : public Sink {
  public:
   explicit VideoSink(const VideoSettings& settings);  // throws OutputError
   ~VideoSink() override;
   VideoSink(const VideoSink&) = delete;
   VideoSink& operator=(const VideoSink&) = delete;
 
+  const std::string& name() const override { return settings_.path; }
+  std::uint64_t frames() const override { return frames_; }
   // Every selected frame, in order; those that the frame rate keeps are encoded.
   void frame(CapturedFrame& frame) override;
   // The first frame of the show that the lanes have not yet put into their files.
   std::optional<std::uint64_t> behind() override;
   void finish() override;
+  void commit() override;
   void abort() noexcept override;
 
  private:
-  [[noreturn]] void fail();
-  std::string lane_file(int lane) const;
-  std::string progress_file(const std::string& of) const { return of + ".progress"; }
+  [[noreturn]] void fail(const std::string& why);
+  [[noreturn]] void encoder_failed();
+  std::string work_file(const std::string& name) const { return work_ + "/" + name; }
+  std::string lane_file(int lane) const { return work_file("lane" + std::to_string(lane) + ".avi"); }
   // Frames encoded into the lanes' files, in order, so far.
   std::uint64_t encoded();
   // The lanes' files into the video, in order.
   void join();
-  void remove_lane_files() noexcept;
+  // Fails unless the finished video holds what was sent.
+  void verify();
+  void verify_pictures();
 
   // Frames that follow each other in one lane's file.
   struct Stretch {
@@ -75,9 +85,13 @@ class VideoSink : public FileSink {
   };
 
   VideoSettings settings_;
+  TargetState target_;
   VideoPlan plan_;
   FrameDropper dropper_;
-  bool joined_;  // lossless: lanes write files of their own, joined at the end
+  bool joined_;       // lossless: lanes write files of their own, joined at the end
+  std::string work_;  // the private folder, absolute; empty once removed
+  std::string video_;
+  std::uint64_t frames_ = 0;
   std::unique_ptr<VideoLanes> lanes_;
   std::vector<Stretch> stretches_;
   // Each frame encoded: where, and which frame of the show it is.

@@ -1,13 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apps/varnok64k-capture/video_lanes.h"
 
-#include <cerrno>
-#include <cstring>
+#include <zlib.h>
+
+#include <chrono>
 #include <new>
 
+#include "apps/varnok64k-capture/stop_signal.h"
 #include "display/picture_scaler.h"
 
 namespace capture {
+
+namespace {
+
+// An encoder that takes no frame for this long is taken for hung; a frame of the largest size
+// takes well under a second.
+constexpr std::chrono::minutes kEncoderTimeout{2};
+// How often the queue's wait looks at the stop flag.
+constexpr std::chrono::milliseconds kStopPoll{50};
+
+}  // namespace
 
 VideoLanes::VideoLanes(int width, int height, int lanes, int run, std::size_t queue_bytes, Repeats repeats,
                        std::function<std::vector<std::string>(int)> lane_arguments)
@@ -24,8 +36,10 @@ VideoLanes::VideoLanes(int width, int height, int lanes, int run, std::size_t qu
 
 VideoLanes::~VideoLanes() { stop(); }
 
+// Only the pushing thread starts lanes, and a lane's thread touches nothing of it before it
+// runs, so no lock is held across the process's start.
 void VideoLanes::start(Lane& lane, int number) {
-  lane.ffmpeg = std::make_unique<PipedProcess>(lane_arguments_(number));
+  lane.ffmpeg = std::make_unique<PipedProcess>(lane_arguments_(number), kEncoderTimeout);
   lane.started = true;
   lane.thread = std::thread(&VideoLanes::work, this, std::ref(lane));
 }
@@ -61,12 +75,18 @@ std::optional<VideoLanes::Place> VideoLanes::push(const display::Image& native) 
     return last_place_;
   }
   // The bound holds unless every queue is empty: one frame always gets through.
-  changed_.wait(lock, [&] { return failed_ || queued_ == 0 || queued_ + native.rgb.size() <= queue_bytes_; });
+  while (!changed_.wait_for(lock, kStopPoll,
+                            [&] { return failed_ || queued_ == 0 || queued_ + native.rgb.size() <= queue_bytes_; }))
+    if (stop_signal()) return std::nullopt;
   if (failed_) return std::nullopt;
   if (!same) last_ = std::make_shared<const display::Image>(native);
   if (queued_frames_ % static_cast<std::uint64_t>(run_) == 0) current_lane_ = lane_for_next_run();
   Lane& l = lanes_[static_cast<std::size_t>(current_lane_)];
-  if (!l.started) start(l, current_lane_);
+  if (!l.started) {
+    lock.unlock();
+    start(l, current_lane_);
+    lock.lock();
+  }
   l.queue.push_back(last_);
   queued_ += native.rgb.size();
   ++queued_frames_;
@@ -112,11 +132,19 @@ bool VideoLanes::finish() {
 
 bool VideoLanes::started(int lane) const { return lanes_[static_cast<std::size_t>(lane)].started; }
 
+std::optional<std::uint32_t> VideoLanes::checksum(Place place) const {
+  const auto& sums = lanes_[static_cast<std::size_t>(place.lane)].checksums;
+  if (place.index >= sums.size()) return std::nullopt;
+  return sums[place.index];
+}
+
 void VideoLanes::work(Lane& lane) {
   // Made here, in the lane's thread, the encoder's pixels need no conversion in the encoder's
   // own thread, which does all else that is serial; a frame equal to the last one is sent again.
+  quiet_broken_pipes_in_this_thread();
   display::PictureScaler scaler;
   std::vector<std::uint8_t> pixels;
+  std::uint32_t sum = 0;
   std::shared_ptr<const display::Image> picture, made;
   while (true) {
     std::unique_lock lock(mutex_);
@@ -133,8 +161,11 @@ void VideoLanes::work(Lane& lane) {
         pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
         scaler.scale(*picture, width_, height_, pixels.data(), width_ * 4);
         made = picture;
+        if (lane.checksums.size() < kChecked)
+          sum = static_cast<std::uint32_t>(crc32(0, pixels.data(), static_cast<uInt>(pixels.size())));
       }
-      if (!lane.ffmpeg->write(pixels.data(), pixels.size())) failure = std::strerror(errno);
+      if (lane.checksums.size() < kChecked) lane.checksums.push_back(sum);
+      failure = lane.ffmpeg->write(pixels.data(), pixels.size());
     } catch (const std::bad_alloc&) {
       failure = "out of memory";
     }

@@ -32,9 +32,9 @@ class VideoLanes {
   // Whether each frame reaches an encoder, or only the pictures that differ from the one before.
   enum class Repeats { kEncoded, kShared };
 
-  // lane_arguments(l): the argument vector of lane l's ffmpeg, which reads raw frames of width x
-  // height on its standard input, each pixel 32-bit 0x00RRGGBB in the machine's byte order
-  // (kPixelFormat). A lane starts with its first run.
+  // lane_arguments(l): called without any lock held, the argument vector of lane l's ffmpeg, which reads raw frames of
+  // width x height on its standard input, each pixel 32-bit 0x00RRGGBB in the machine's byte order (kPixelFormat). A
+  // lane starts with its first run.
   VideoLanes(int width, int height, int lanes, int run, std::size_t queue_bytes, Repeats repeats,
              std::function<std::vector<std::string>(int)> lane_arguments);
   // Kills the lanes' processes and waits for the threads.
@@ -48,15 +48,18 @@ class VideoLanes {
     std::uint64_t index;
     bool operator==(const Place&) const = default;
   };
-  // The next frame; nullopt once a lane has failed. With Repeats::kShared, a frame equal to the
-  // one before is not queued and has the place of that one. Throws std::runtime_error when an
-  // ffmpeg cannot be started.
+  // The next frame; nullopt once a lane has failed or a stop signal came. With
+  // Repeats::kShared, a frame equal to the one before is not queued and has the place of that
+  // one. Throws CannotStart when an ffmpeg cannot be started.
   std::optional<Place> push(const display::Image& native);
   // Waits at most `wait` for the lanes to take every queued picture; true once they have (or
   // one failed).
   bool drained(std::chrono::milliseconds wait);
   // Waits until every lane has encoded its frames; false if one failed.
   bool finish();
+  // The CRC-32 of the pixels sent for frame index of lane, for the first kChecked of each lane.
+  static constexpr std::uint64_t kChecked = 64;
+  std::optional<std::uint32_t> checksum(Place place) const;
   // Ends every lane at once.
   void kill() noexcept { stop(); }
   // Why a lane failed: what its ffmpeg said, or the write error.
@@ -71,6 +74,7 @@ class VideoLanes {
     std::deque<std::shared_ptr<const display::Image>> queue;
     std::uint64_t taken = 0;  // frames queued for it so far
     bool started = false;
+    std::vector<std::uint32_t> checksums;  // of its first kChecked frames, written by its thread
   };
   void start(Lane& lane, int number);
   int lane_for_next_run() const;

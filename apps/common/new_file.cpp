@@ -13,6 +13,7 @@ namespace frontend {
 
 namespace {
 
+// "path: reason", put together without string arithmetic: the player carries this too.
 bool fail(const std::string& path, int err, std::string& error) {
   error.assign(path).append(": ").append(std::strerror(err));
   return false;

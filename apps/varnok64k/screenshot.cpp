@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "apps/common/new_file.h"
 #include "apps/common/png_file.h"
 
 namespace player {
@@ -15,10 +17,12 @@ std::string save_screenshot(const display::Image& native, std::uint64_t frame_nu
   if (native.width <= 0) return "";
   const auto frame = static_cast<unsigned long long>(frame_number);
   char name[64];
-  const std::string partial = folder + "/.varnok64k-" + std::to_string(getpid()) + ".png.partial";
+  std::vector<std::uint8_t> png;
   std::string error;
-  if (!frontend::write_png(partial, display::screenshot_4_3(native), error)) {
-    frontend::remove_partial(partial);
+  // A fresh random name, made exclusively: a link planted in the folder is never written through.
+  std::string partial = folder + "/.varnok64k-XXXXXX";
+  if (!frontend::encode_png(display::screenshot_4_3(native), png, error) ||
+      !frontend::write_temporary_file(partial, png.data(), png.size(), error)) {
     std::fprintf(stderr, "varnok64k: screenshot not saved: %s\n", error.c_str());
     return "";
   }

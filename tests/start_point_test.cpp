@@ -39,6 +39,8 @@ TEST(StartPointTest, AFrameATimeOrASceneName) {
       {"12 ", false, 0, ""},
       {"Fin2", false, 0, ""},
       {"1234567890", false, 0, ""},
+      {"9999:9999:9999:9999:9999:9999", false, 0, ""},
+      {"1:0:0:0", false, 0, ""},
   };
   for (const auto& c : cases) {
     player::StartPoint start;

@@ -76,6 +76,8 @@ bool parse_start(const std::string& text, StartPoint& out) {
   double seconds = 0;
   std::string rest = text;
   if (text.find(':') != std::string::npos) {
+    // H:M:S at most: more parts would multiply past any time a clock can hold.
+    if (std::count(text.begin(), text.end(), ':') > 2) return false;
     for (std::size_t colon; (colon = rest.find(':')) != std::string::npos; rest.erase(0, colon + 1)) {
       double part;
       if (colon == 0 || !digits(rest.substr(0, colon).c_str()) || !number(rest.substr(0, colon).c_str(), 9999, part))

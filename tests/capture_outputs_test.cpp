@@ -405,6 +405,7 @@ TEST_P(CaptureOutputs, AreCompleteOrAbsentAndTheStatusSaysWhy) {
   if (video && !c.path && !have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
 #ifdef VARNOK_SANITIZED
   if (c.limit.resource == RLIMIT_AS) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  if (c.limit.resource == RLIMIT_NOFILE) GTEST_SKIP() << "the sanitizers need descriptors of their own";
 #endif
   const fs::path dir = testing_support::make_temp_dir();
   make_fixture(dir);

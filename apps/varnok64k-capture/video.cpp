@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -215,8 +216,7 @@ VideoSink::VideoSink(const VideoSettings& settings)
       work_(make_work_folder(settings.path, target_.stream)),
       video_(work_file(std::string("video") + format_of(settings.path)->extension)) {
   const Rate rate = rate_of(settings_);
-  for (int l = 0; l < plan_.lanes; ++l)
-    lane_progress_.emplace_back(work_file("lane" + std::to_string(l) + ".progress"), rate.per, rate.every);
+  for (int l = 0; l < plan_.lanes; ++l) lane_progress_.emplace_back(lane_progress_file(l), rate.per, rate.every);
   // Lanes start later, as they are needed.
   const Format* format = format_of(settings_.path);
   auto lane_arguments = [this, format](int lane) {
@@ -245,8 +245,13 @@ void VideoSink::abort() noexcept {
   if (lanes_) lanes_->kill();
   lanes_.reset();
   if (work_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(work_, ec);
+  // By name, as nothing else is ever made there: removing needs no descriptor, which may have run out.
+  for (int l = 0; l < plan_.lanes; ++l) {
+    unlink(lane_file(l).c_str());
+    unlink(lane_progress_file(l).c_str());
+  }
+  for (const std::string& file : {work_file("join.txt"), work_file("join.progress"), video_}) unlink(file.c_str());
+  rmdir(work_.c_str());
   work_.clear();
 }
 

@@ -70,6 +70,7 @@ class VideoSink : public Sink {
   [[noreturn]] void encoder_failed();
   std::string work_file(const std::string& name) const { return work_ + "/" + name; }
   std::string lane_file(int lane) const { return work_file("lane" + std::to_string(lane) + ".avi"); }
+  std::string lane_progress_file(int lane) const { return work_file("lane" + std::to_string(lane) + ".progress"); }
   // Frames encoded into the lanes' files, in order, so far.
   std::uint64_t encoded();
   // The lanes' files into the video, in order.

@@ -43,4 +43,27 @@ std::string console_utf8(const std::uint8_t* text) {
   return out;
 }
 
+std::string cp437_of_utf8(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+    const std::string_view ch = text.substr(i, length);
+    i += length;
+    // The font has no dash longer than its box-drawing line.
+    if (ch == "\u2014" || ch == "\u2013") {
+      out += static_cast<char>(0xC4);
+      continue;
+    }
+    int code = '?';
+    for (int c = 1; c < 256; ++c)
+      if (ch == kCp437[c]) {
+        code = c;
+        break;
+      }
+    out += static_cast<char>(code);
+  }
+  return out;
+}
+
 }  // namespace display

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/machine.h"
@@ -44,5 +45,9 @@ Rect letterbox_4_3(int width, int height);
 // The text cells as UTF-8 lines (code page 437 mapped to Unicode), trailing blank
 // columns and rows trimmed; each line ends with a line feed.
 std::string console_utf8(const std::uint8_t* text);
+
+// UTF-8 as code page 437 for the VGA's font: a character the font lacks becomes its nearest
+// (dashes the box-drawing line) or "?".
+std::string cp437_of_utf8(std::string_view text);
 
 }  // namespace display

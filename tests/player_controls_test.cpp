@@ -28,6 +28,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::Process;
 using testing_support::read_file;
+using testing_support::scene_start;
+// Ctrl+Right: 10 s of the VGA's frames.
+constexpr long long kTenSeconds = 701;
 
 class PlayerControlsTest : public ::testing::Test {
  protected:
@@ -109,7 +112,7 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   // Apagado starts 2.4 s before the show's end.
   auto player = start({"--start", "Apagado"});
   key("Pause");
-  EXPECT_GE(screenshot_frame(*player), 9260);
+  EXPECT_GE(screenshot_frame(*player), static_cast<long long>(scene_start("Apagado")));
   // Once the on-screen line has faded, nothing may move.
   std::this_thread::sleep_for(3s);
   const auto first = screen_.screenshot(run_dir_);
@@ -133,7 +136,7 @@ TEST_F(PlayerControlsTest, FrameStepsShowTheNextAndThePreviousFrame) {
   auto player = start({"--start", "Diamante"});
   key("Pause");
   const long long held = screenshot_frame(*player);
-  ASSERT_GE(held, 3183) << player->err() << " / " << player->out();
+  ASSERT_GE(held, static_cast<long long>(scene_start("Diamante"))) << player->err() << " / " << player->out();
   key("period");
   EXPECT_EQ(screenshot_frame(*player), held + 1);
   expect_shot_is_frame(held + 1);
@@ -151,18 +154,19 @@ TEST_F(PlayerControlsTest, SceneSeeksShowEachScenesFirstFrameWithoutTheOnScreenL
   key("Pause");
   EXPECT_GE(screenshot_frame(*player), 0) << "the first picture";
   // Each seek puts its line on the screen for two seconds; the F12 pictures never hold it.
+  const long long logo = scene_start("LogoAscii"), cona = scene_start("LaCona");
   key("ctrl+Next");
-  EXPECT_EQ(screenshot_frame(*player), 939) << "LogoAscii";
-  expect_shot_is_frame(939);
-  key("ctrl+Next");
-  EXPECT_EQ(screenshot_frame(*player), 1496) << "LaCona";
-  expect_shot_is_frame(1496);
+  EXPECT_EQ(screenshot_frame(*player), logo) << "LogoAscii";
+  expect_shot_is_frame(logo);
+  key("ctrl+Down");
+  EXPECT_EQ(screenshot_frame(*player), cona) << "LaCona";
+  expect_shot_is_frame(cona);
   key("ctrl+Prior");
-  EXPECT_EQ(screenshot_frame(*player), 939) << "back to LogoAscii";
-  expect_shot_is_frame(939);
+  EXPECT_EQ(screenshot_frame(*player), logo) << "back to LogoAscii";
+  expect_shot_is_frame(logo);
   key("ctrl+Right");
-  EXPECT_EQ(screenshot_frame(*player), 939 + 701) << "10 s on";
-  expect_shot_is_frame(939 + 701);
+  EXPECT_EQ(screenshot_frame(*player), logo + kTenSeconds) << "10 s on";
+  expect_shot_is_frame(logo + kTenSeconds);
   key("ctrl+q");
   EXPECT_EQ(player->wait(20s), 0) << player->err();
 }
@@ -176,7 +180,7 @@ TEST_F(PlayerControlsTest, RestartAfterARushingKeyPlaysTheLoadingScreenAgainAndC
   key("Pause");
   const long long frame = screenshot_frame(*player);
   EXPECT_GE(frame, 0);
-  EXPECT_LT(frame, 939) << "the loading screen";
+  EXPECT_LT(frame, static_cast<long long>(scene_start("LogoAscii"))) << "the loading screen";
   expect_shot_is_frame(frame);
   key("Pause");
   std::this_thread::sleep_for(200ms);
@@ -238,6 +242,10 @@ TEST(PlayerCommandLineTest, HelpVersionAndRefusalsNeedNoDisplay) {
       {{"--start", "9:00"}, 2, "", "the show ends at frame"},
       {{"--start", "1:2x"}, 2, "", "a scene's name, a frame number or a time like 1:23.5"},
       {{"--start", "-5"}, 2, "", "a scene's name, a frame number or a time"},
+      {{"--start", "9999:9999:9999:9999:9999:0"}, 2, "", "a scene's name, a frame number or a time"},
+      {{"--start", "0:99"}, 2, "", "a scene's name, a frame number or a time"},
+      {{"--start", ".5s"}, 2, "", "no display to open a window on"},
+      {{"--start", "fin"}, 2, "", "no display to open a window on"},
       {{"--refresh", "fast"}, 2, "", "--refresh takes native or desktop"},
       {{"--screenshots", "/nonexistent/folder"}, 2, "", "is not a folder"},
   };
@@ -256,6 +264,16 @@ TEST(PlayerCommandLineTest, HelpVersionAndRefusalsNeedNoDisplay) {
     }
     fs::remove_all(dir);
   }
+}
+
+TEST(PlayerCommandLineTest, HelpThatCannotBeWrittenIsStatusThree) {
+  const fs::path dir = fs::temp_directory_path() / ("varnok-help-full-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::create_symlink("/dev/full", dir / "stdout");
+  Process player({VARNOK_PLAYER, "--help"}, testing_support::environment_without_display(), dir);
+  EXPECT_EQ(player.wait(30s), 3);
+  EXPECT_NE(player.err().find("cannot write the help"), std::string::npos) << player.err();
+  fs::remove_all(dir);
 }
 
 TEST(PlayerCommandLineTest, NoDisplaySaysWhatItFound) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "apps/varnok64k/window_host.h"
+#include "viewer/realtime_host.h"
 
 namespace player {
+
+using viewer::Clock;
 
 class PresentStats {
  public:

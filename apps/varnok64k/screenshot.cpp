@@ -10,13 +10,12 @@
 
 #include "apps/common/new_file.h"
 #include "apps/common/png_file.h"
+#include "viewer/texts.h"
 
 namespace player {
 
 std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder) {
   if (native.width <= 0) return "";
-  const auto frame = static_cast<unsigned long long>(frame_number);
-  char name[64];
   std::vector<std::uint8_t> png;
   std::string error;
   // A fresh random name, made exclusively: a link planted in the folder is never written through.
@@ -27,17 +26,17 @@ std::string save_screenshot(const display::Image& native, std::uint64_t frame_nu
     return "";
   }
   // Complete before it takes its name; a link never replaces a file that is there.
-  std::snprintf(name, sizeof name, "varnok64k-%06llu.png", frame);
+  std::string name = viewer::screenshot_name(frame_number);
   for (int n = 2; link(partial.c_str(), (folder + "/" + name).c_str()) != 0; ++n) {
     if (errno != EEXIST || n > 9999) {
-      std::fprintf(stderr, "varnok64k: screenshot not saved: %s: %s\n", name, std::strerror(errno));
+      std::fprintf(stderr, "varnok64k: screenshot not saved: %s: %s\n", name.c_str(), std::strerror(errno));
       unlink(partial.c_str());
       return "";
     }
-    std::snprintf(name, sizeof name, "varnok64k-%06llu-%d.png", frame, n);
+    name = viewer::screenshot_name(frame_number, n);
   }
   unlink(partial.c_str());
-  std::printf("%s\n", name);
+  std::printf("%s\n", name.c_str());
   std::fflush(stdout);
   return name;
 }

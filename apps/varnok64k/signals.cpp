@@ -2,13 +2,15 @@
 #include "apps/varnok64k/signals.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace player {
 
 namespace {
 
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The handler's only way out: a byte into the pipe, which only the watcher reads.
 int pipe_fds[2] = {-1, -1};
 
 void on_signal(int) {
@@ -31,21 +33,25 @@ SignalWatch::SignalWatch(void (*ask)(), void (*give_up)()) {
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &old_[i]);
   watcher_ = std::thread([ask, give_up] {
     // 's': a signal came; 'd': the player is done.
     if (next_byte(-1) != 's') return;
     ask();
-    if (next_byte(1000) != 'd') give_up();
+    for (char c; (c = next_byte(1000)) != 'd';)
+      if (c != 's') give_up();
   });
 }
 
 SignalWatch::~SignalWatch() {
   if (!watcher_.joinable()) return;
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &old_[i], nullptr);
   const char c = 'd';
   [[maybe_unused]] const ssize_t n = write(pipe_fds[1], &c, 1);
   watcher_.join();
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+  pipe_fds[0] = pipe_fds[1] = -1;
 }
 
 }  // namespace player

@@ -11,14 +11,30 @@ namespace player {
 
 namespace {
 
-// The largest 4:3 window that fits the desktop's usable area with its frame around it.
-void desktop_size(int display, const int borders[4], int& width, int& height) {
+// The largest 4:3 window that fits the desktop's usable area with its frame around it, of
+// scale x 320x240 when scale is not 0 and the usable area has room for it.
+SDL_Rect usable_area(int display) {
   SDL_Rect usable{0, 0, 640, 480};
   SDL_GetDisplayUsableBounds(std::max(0, display), &usable);
+  return usable;
+}
+
+void desktop_size(int display, const int borders[4], int scale, int& width, int& height) {
+  const SDL_Rect usable = usable_area(display);
   const int w = std::max(320, usable.w - borders[1] - borders[3]);
   const int h = std::max(240, usable.h - borders[0] - borders[2]);
   height = std::min(h, w * 3 / 4) & ~1;
   width = height * 4 / 3;
+  if (scale > 0 && 320 * scale <= width && 240 * scale <= height) width = 320 * scale, height = 240 * scale;
+}
+
+// The largest scale whose window fits the usable area without a frame.
+int fitting_scale(int scale) {
+  const int no_borders[4] = {0, 0, 0, 0};
+  int width, height;
+  desktop_size(0, no_borders, 0, width, height);
+  while (scale > 1 && (320 * scale > width || 240 * scale > height)) --scale;
+  return scale;
 }
 
 // A fullscreen mode at the VGA's 70 Hz or a multiple of it, the largest there is.
@@ -50,25 +66,36 @@ bool cpu_rasterizer(SDL_Renderer* renderer) {
 void Window::close() {
   if (scaled_) SDL_DestroyTexture(scaled_);
   scaled_ = nullptr;
-  if (osd_) SDL_DestroyTexture(osd_);
+  for (Overlay* o : {&line_, &help_}) {
+    if (o->texture) SDL_DestroyTexture(o->texture);
+    *o = {};
+  }
   if (sharp_) SDL_DestroyTexture(sharp_);
   if (native_) SDL_DestroyTexture(native_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  osd_ = sharp_ = native_ = nullptr;
+  sharp_ = native_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
 }
 
 bool Window::open(const WindowOptions& options) {
   const int no_borders[4] = {0, 0, 0, 0};
-  int width = 320 * options.scale, height = 240 * options.scale;
-  if (options.scale == 0) desktop_size(0, no_borders, width, height);
+  scale_ = options.scale > 0 ? fitting_scale(options.scale) : 0;
+  if (scale_ != options.scale)
+    std::fprintf(stderr, "varnok64k: --scale %d does not fit the screen; the window is of scale %d\n", options.scale,
+                 scale_);
+  int width, height;
+  desktop_size(0, no_borders, scale_, width, height);
   // Hidden until the renderer is settled: making or dropping a GL renderer replaces the X
   // window, and one that shows for a moment and goes is a window others find and act on.
   window_ = SDL_CreateWindow("Varnok 64K", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) return false;
+  // SDL's software renderer draws into the window's surface, which SDL would put on the screen
+  // through GL (on the CPU, without a graphics card): its pixels go to the X server directly.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && std::strcmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ && cpu_rasterizer(renderer_)) {
     SDL_DestroyRenderer(renderer_);
@@ -81,8 +108,8 @@ bool Window::open(const WindowOptions& options) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_ShowWindow(window_);
-  // The frame is known once the window shows: the window and its frame fit the desktop.
-  if (options.scale == 0) fit_desktop();
+  // The frame may be known once the window shows, or later (window_event).
+  fitted_ = fit_desktop();
   watch_x11_window(window_);
   if (options.native_refresh) {
     SDL_DisplayMode mode;
@@ -139,36 +166,58 @@ bool Window::draw_scaled(const display::Image& native, const display::Rect& area
   return SDL_RenderCopy(renderer_, scaled_, nullptr, &to) == 0;
 }
 
-void Window::fit_desktop() {
+bool Window::fit_desktop() {
   int b[4] = {0, 0, 0, 0};
-  if (SDL_GetWindowBordersSize(window_, &b[0], &b[1], &b[2], &b[3]) != 0 || (b[0] | b[1] | b[2] | b[3]) == 0) return;
+  if (SDL_GetWindowBordersSize(window_, &b[0], &b[1], &b[2], &b[3]) != 0 || (b[0] | b[1] | b[2] | b[3]) == 0)
+    return false;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return true;
+  const int display = SDL_GetWindowDisplayIndex(window_);
   int width, height;
-  desktop_size(SDL_GetWindowDisplayIndex(window_), b, width, height);
+  desktop_size(display, b, scale_, width, height);
   SDL_SetWindowSize(window_, width, height);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  // Centred in the usable area, frame and all (SDL places the window's inside).
+  const SDL_Rect usable = usable_area(display);
+  SDL_SetWindowPosition(window_, usable.x + b[1] + (usable.w - width - b[1] - b[3]) / 2,
+                        usable.y + b[0] + (usable.h - height - b[0] - b[2]) / 2);
+  return true;
 }
 
-void Window::draw_osd(const Osd& osd, int alpha, const display::Rect& area) {
-  const OsdPicture& p = osd.picture();
-  if (alpha <= 0 || p.width == 0) return;
-  if (!osd_ || osd_serial_ != osd.serial()) {
-    if (osd_) SDL_DestroyTexture(osd_);
-    osd_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
-    if (!osd_) return;
-    SDL_UpdateTexture(osd_, nullptr, p.argb.data(), p.width * 4);
-    SDL_SetTextureBlendMode(osd_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(osd_, SDL_ScaleModeNearest);
-    osd_serial_ = osd.serial();
+void Window::window_event(const SDL_WindowEvent&) {
+  if (!fitted_) fitted_ = fit_desktop();
+}
+
+void Window::draw_overlay(Overlay& o, const std::vector<std::string>& lines, int alpha, const display::Rect& area,
+                          bool foot) {
+  if (alpha <= 0 || lines.empty()) return;
+  if (!o.texture || o.lines != lines) {
+    if (o.texture) SDL_DestroyTexture(o.texture);
+    const OsdPicture p = draw_lines(lines);
+    o = {nullptr, lines, p.width, p.height};
+    if (p.width == 0) return;
+    o.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (!o.texture) return;
+    SDL_UpdateTexture(o.texture, nullptr, p.argb.data(), p.width * 4);
+    SDL_SetTextureBlendMode(o.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(o.texture, SDL_ScaleModeNearest);
   }
+  if (!o.texture) return;
   // Whole pixels of the font, about 1/30 of the picture's height, and never wider than it.
   int k = std::max(1, area.h / 480);
-  while (k > 1 && p.width * k > area.w) --k;
-  const SDL_Rect to{area.x + 8 * k, area.y + area.h - (p.height + 8) * k, p.width * k, p.height * k};
-  SDL_SetTextureAlphaMod(osd_, static_cast<Uint8>(alpha));
-  SDL_RenderCopy(renderer_, osd_, nullptr, &to);
+  while (k > 1 && (o.width * k > area.w || o.height * k > area.h)) --k;
+  const int y = foot ? area.y + area.h - (o.height + 8) * k : area.y + 8 * k;
+  const SDL_Rect to{area.x + 8 * k, y, o.width * k, o.height * k};
+  SDL_SetTextureAlphaMod(o.texture, static_cast<Uint8>(alpha));
+  SDL_RenderCopy(renderer_, o.texture, nullptr, &to);
 }
 
-void Window::show(const display::Image& native, const Osd& osd, int osd_alpha) {
+void Window::draw_overlays(const std::string& line, int line_alpha, const std::vector<std::string>& help,
+                           const display::Rect& area) {
+  draw_overlay(help_, help, 255, area, false);
+  if (!line.empty()) draw_overlay(line_, {line}, line_alpha, area, true);
+}
+
+void Window::show(const display::Image& native, const std::string& line, int line_alpha,
+                  const std::vector<std::string>& help) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const display::Rect area = display::letterbox_4_3(out_w, out_h);
@@ -180,7 +229,7 @@ void Window::show(const display::Image& native, const Osd& osd, int osd_alpha) {
                                  {0, area.y, area.x, area.h},
                                  {area.x + area.w, area.y, out_w - area.x - area.w, area.h}};
     SDL_RenderFillRects(renderer_, borders, 4);
-    draw_osd(osd, osd_alpha, area);
+    draw_overlays(line, line_alpha, help, area);
   } else {
     SDL_RenderClear(renderer_);
     if (!software_ && area.w > 0 && area.h > 0 && fit_textures(native.width, native.height, area)) {
@@ -190,7 +239,7 @@ void Window::show(const display::Image& native, const Osd& osd, int osd_alpha) {
       SDL_SetRenderTarget(renderer_, nullptr);
       const SDL_Rect to{area.x, area.y, area.w, area.h};
       SDL_RenderCopy(renderer_, sharp_, nullptr, &to);
-      draw_osd(osd, osd_alpha, area);
+      draw_overlays(line, line_alpha, help, area);
     }
   }
   SDL_RenderPresent(renderer_);

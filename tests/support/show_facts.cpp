@@ -14,6 +14,16 @@ const SceneLength& scene_length(const std::string& scene) {
   return none;
 }
 
+std::size_t scene_start(const std::string& scene) {
+  std::size_t start = 0;
+  for (const SceneLength& row : kSceneLengths) {
+    if (row.scene == scene) return start;
+    start += row.full;
+  }
+  ADD_FAILURE() << "the show has no scene " << scene;
+  return 0;
+}
+
 std::vector<std::string> show_order() {
   std::vector<std::string> order;
   for (const SceneLength& row : kSceneLengths) order.push_back(row.scene);

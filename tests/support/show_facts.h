@@ -45,6 +45,9 @@ inline constexpr SceneLength kSceneLengths[] = {
 // The row of a scene; fails the test, and gives an empty row, for a name the show does not have.
 const SceneLength& scene_length(const std::string& scene);
 
+// The first frame of a scene in the show played out with no key.
+std::size_t scene_start(const std::string& scene);
+
 // The scenes' names in the order the show plays them.
 std::vector<std::string> show_order();
 

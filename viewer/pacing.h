@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which frames to present when the screen refreshes slower than the VGA's 70 Hz. Frames wait in
-// a short queue; when it is full, the one whose loss the viewer would notice least is left out, so that a picture shown
-// for one retrace only (a white flash, even two of them a frame apart) always reaches the screen, a few milliseconds
-// late at most.
+// one short queue; when it is full, the one whose loss the viewer would notice least is left out,
+// so that a picture shown for one retrace only (a white flash, even two of them a frame apart)
+// always reaches the screen, a few milliseconds late at most.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,19 @@
 #include <vector>
 
 #include "display/display.h"
+#include "pc/frame_copy.h"
 
-namespace player {
+namespace viewer {
 
 using Picture = std::shared_ptr<const display::Image>;
+
+// A frame as the show made it and its picture, both shared: a picture equal to the one before
+// may be the same object.
+struct PacedFrame {
+  std::shared_ptr<const pc::FrameCopy> frame;
+  Picture picture;
+  std::uint64_t number() const { return frame ? frame->number : 0; }
+};
 
 // How far apart two pictures are: the sum of their bytes' differences; pictures of two sizes
 // are as far apart as can be.
@@ -24,27 +33,26 @@ class Pacer {
   // Frames waiting, at most; a screen at 60 Hz keeps about three frames (40 ms) behind.
   static constexpr std::size_t kQueue = 4;
 
-  // A frame has arrived; a picture equal to the one before may be the same object.
-  void arrived(std::uint64_t number, Picture picture);
+  void arrived(PacedFrame frame);
   // At a refresh: the picture to present now, or nullptr when no frame waits or the next one
-  // looks as the screen does. `number` gets the frame's number, and stays when none waits.
-  Picture refresh(std::uint64_t& number);
+  // looks as the screen does. shown() is the frame due now either way.
+  Picture refresh();
   // Frames of a show that was left (a seek) are dropped.
   void clear() { queue_.clear(); }
   // Only the newest frame still waits: the picture catches up at once (a pause).
   void keep_newest();
-  const Picture& shown() const { return shown_; }
+  bool waiting() const { return !queue_.empty(); }
+  const PacedFrame& shown() const { return shown_; }
 
  private:
   struct Waiting {
-    std::uint64_t number;
-    Picture picture;
+    PacedFrame frame;
     std::uint64_t change;  // from the picture before it: the one before in the queue, or shown
   };
   std::uint64_t change(const Picture& from, const Picture& to) const;
 
   std::vector<Waiting> queue_;  // a few frames: a vector is the smaller code
-  Picture shown_;
+  PacedFrame shown_;
 };
 
-}  // namespace player
+}  // namespace viewer

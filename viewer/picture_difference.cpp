@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "apps/varnok64k/frame_pacing.h"
+#include "viewer/pacing.h"
 
-namespace player {
+namespace viewer {
 
 std::uint64_t difference(const display::Image& a, const display::Image& b) {
   if (a.width != b.width || a.height != b.height) return std::numeric_limits<std::uint64_t>::max();
@@ -14,4 +14,4 @@ std::uint64_t difference(const display::Image& a, const display::Image& b) {
   return sum;
 }
 
-}  // namespace player
+}  // namespace viewer

@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The viewer over the real-time host, on one thread and a wall clock the test moves: a screen of
+// its own refresh rate takes a frame at each of its refreshes while the show's side waits. Every
+// one-frame flash reaches a 60 Hz and a 50 Hz screen; after a stall, and at every speed, the frames
+// on screen are the capture tool's frames of their numbers; commands given during a seek compose
+// with its target.
+#include "viewer/viewing.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pc/process.h"
+#include "scene64k/kept_state.h"
+#include "scene64k/main64k.h"
+#include "tests/support/golden.h"
+#include "tests/support/show_facts.h"
+
+namespace {
+
+using viewer::Clock;
+using viewer::Command;
+
+// The screen: each wait of the show's side that reaches the next refresh moves the wall there
+// and refreshes once; a wait short of it moves the wall to its end.
+class SimulatedScreen : public viewer::Waiter {
+ public:
+  explicit SimulatedScreen(double hz) : hz_(hz) {}
+  std::function<void(Clock::time_point)> on_refresh;
+
+  Clock::time_point now() const { return wall_; }
+  double seconds() const { return std::chrono::duration<double>(wall_ - start_).count(); }
+  // The machine stops for a while, as under load.
+  void stall(Clock::duration d) {
+    wall_ += d;
+    while (next() <= wall_) ++refreshes_;
+  }
+  void wait(Clock::time_point until) override {
+    if (next() > until) {
+      wall_ = std::max(wall_, until);
+      return;
+    }
+    wall_ = std::max(wall_, next());
+    ++refreshes_;
+    on_refresh(wall_);
+  }
+  void wake() override {}
+
+ private:
+  Clock::time_point next() const {
+    return start_ + std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 * static_cast<double>(refreshes_ + 1) / hz_));
+  }
+  double hz_;
+  Clock::time_point start_ = Clock::now(), wall_ = start_;
+  std::uint64_t refreshes_ = 0;
+};
+
+// The show kept at each scene's start, a simulated screen and the viewer over them.
+struct Rig {
+  explicit Rig(double hz) : screen(hz) {}
+  SimulatedScreen screen;
+  viewer::KeptShow<scene64k::KeptState> show{scene64k::run_keeping, scene64k::run_from};
+  viewer::RealTimeHost host{show, screen, [this] { return screen.now(); }};
+};
+
+// The frame's line of the golden, from its own bytes.
+std::string GoldenLine(const pc::FrameCopy& f) {
+  char screen[9], palette[9];
+  std::snprintf(screen, sizeof screen, "%08lx", crc32(0, f.bytes.data(), static_cast<uInt>(f.bytes.size())));
+  std::snprintf(palette, sizeof palette, "%08lx", crc32(0, f.dac.data(), pc::kDacBytes));
+  testing_support::TraceRecord r;
+  r.frame = f.number;
+  r.scene = f.scene;
+  r.screen = screen;
+  r.palette = palette;
+  return testing_support::golden_line(r);
+}
+
+const std::vector<std::string>& Golden() {
+  static const std::vector<std::string> golden = testing_support::read_golden();
+  return golden;
+}
+
+// Every frame on screen is the golden's frame of its number.
+void ExpectGolden(const pc::FrameCopy& f, const char* what) {
+  ASSERT_LT(f.number, Golden().size()) << what;
+  EXPECT_EQ(GoldenLine(f), Golden()[f.number]) << what << ": frame " << f.number;
+}
+
+// Frames shown for one retrace only with a white palette between two that are not white.
+std::vector<std::uint64_t> OneFrameFlashes() {
+  struct White : pc::Host {
+    std::vector<bool> white;
+    void frame(const pc::FrameView& v) override {
+      white.push_back(std::all_of(v.dac, v.dac + pc::kDacBytes, [](std::uint8_t c) { return c == 63; }));
+    }
+  } host;
+  pc::run(host, scene64k::main);
+  std::vector<std::uint64_t> out;
+  for (std::size_t n = 1; n + 1 < host.white.size(); ++n)
+    if (host.white[n] && !host.white[n - 1] && !host.white[n + 1]) out.push_back(n);
+  return out;
+}
+
+class ViewerAtRate : public ::testing::TestWithParam<double> {};
+
+TEST_P(ViewerAtRate, EveryOneFrameFlashReachesTheScreen) {
+  const std::vector<std::uint64_t> flashes = OneFrameFlashes();
+  ASSERT_EQ(flashes.size(), 45u);
+  Rig rig(GetParam());
+  viewer::Viewer viewer(rig.host);
+  std::set<std::uint64_t> presented;
+  rig.screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.picture()) presented.insert(viewer.frame());
+  };
+  EXPECT_EQ(rig.host.play().status, 0);
+  int reached = 0;
+  for (std::uint64_t n : flashes) {
+    reached += presented.count(n) == 1;
+    EXPECT_EQ(presented.count(n), 1u) << "flash at frame " << n << " lost at " << GetParam() << " Hz";
+  }
+  std::printf("%g Hz: %d of %zu one-frame flashes presented\n", GetParam(), reached, flashes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ViewerAtRate, ::testing::Values(60.0, 50.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param)) + "Hz";
+                         });
+
+TEST(ViewerTest, AfterAStallTheFramesOnScreenAreTheCapturesOfTheirNumbers) {
+  Rig rig(60);
+  viewer::Viewer viewer(rig.host);
+  bool stalled = false;
+  std::uint64_t checked = 0;
+  rig.screen.on_refresh = [&](Clock::time_point now) {
+    if (viewer.refresh(now) && stalled) {
+      ExpectGolden(*viewer.shown().frame, "after the stall");
+      ++checked;
+    }
+    if (!stalled && rig.screen.seconds() > 20) {
+      rig.screen.stall(std::chrono::seconds(3));
+      stalled = true;
+    }
+    if (checked == 300) rig.host.stop();
+  };
+  rig.host.play();
+  EXPECT_EQ(checked, 300u);
+  EXPECT_GE(rig.host.skipped(), 200u) << "the stall skipped its retraces";
+}
+
+TEST(ViewerTest, AtEverySpeedAFrameIsStillTheCapturesFrame) {
+  const struct {
+    int slower, faster;  // commands from normal speed
+    viewer::Speed speed;
+    double wall_seconds;  // for 10 emulated seconds
+  } cases[] = {{3, 0, {1, 8}, 80}, {2, 0, {1, 4}, 40}, {1, 0, {1, 2}, 20}, {0, 1, {2, 1}, 5}, {0, 5, {2, 1}, 5}};
+  for (const auto& c : cases) {
+    Rig rig(60);
+    viewer::Viewer viewer(rig.host);
+    for (int i = 0; i < c.slower; ++i) viewer.command(Command::Slower, rig.screen.now());
+    for (int i = 0; i < c.faster; ++i) viewer.command(Command::Faster, rig.screen.now());
+    EXPECT_EQ(viewer.speed().numerator, c.speed.numerator);
+    EXPECT_EQ(viewer.speed().denominator, c.speed.denominator);
+    std::set<std::uint64_t> shown;
+    rig.screen.on_refresh = [&](Clock::time_point now) {
+      viewer.refresh(now);
+      if (viewer.picture() && shown.insert(viewer.frame()).second) ExpectGolden(*viewer.shown().frame, "at a speed");
+      if (rig.screen.seconds() >= c.wall_seconds) rig.host.stop();
+    };
+    rig.host.play();
+    // 10 s of the show is frame 700 on screen, give or take the few frames the pacing holds.
+    EXPECT_NEAR(static_cast<double>(viewer.frame()), 700, 6) << c.speed.numerator << "/" << c.speed.denominator;
+    if (c.speed.numerator == 1) {
+      EXPECT_GE(shown.size(), 690u) << "slow motion shows every frame";
+    }
+  }
+}
+
+struct Composed {
+  const char* name;
+  const char* from_scene;  // paused at its first frame ...
+  int from_offset;         // ... and this many frames on
+  std::vector<Command> commands;
+  const char* to_scene;
+  int to_offset;
+};
+
+void PrintTo(const Composed& c, std::ostream* os) { *os << c.name; }
+
+class ComposedSeek : public ::testing::TestWithParam<Composed> {};
+
+TEST_P(ComposedSeek, LandsWhereTheCommandsOneAfterAnotherWould) {
+  const Composed& c = GetParam();
+  using testing_support::scene_start;
+  Rig rig(60);
+  viewer::Target from;
+  from.frame = scene_start(c.from_scene) + c.from_offset;
+  std::string scenes;
+  std::uint64_t last = 0;
+  if (from.frame > 0) {
+    ASSERT_TRUE(rig.host.probe(from, scenes, last));
+  }
+  viewer::Viewer viewer(rig.host, from);
+  bool given = false;
+  rig.screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.seeking() || !viewer.picture()) return;
+    if (given) return rig.host.stop();
+    ASSERT_EQ(viewer.frame(), from.frame);
+    // All in one refresh: each command after the first comes while the seek is under way.
+    viewer.command(Command::Pause, now);
+    for (Command command : c.commands) viewer.command(command, now);
+    given = true;
+  };
+  rig.host.play();
+  ASSERT_TRUE(given);
+  EXPECT_EQ(viewer.frame(), scene_start(c.to_scene) + c.to_offset) << c.name;
+  ExpectGolden(*viewer.shown().frame, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeks, ComposedSeek,
+    ::testing::Values(
+        Composed{"TwoNextScenes", "Presentacion", 0, {Command::NextScene, Command::NextScene}, "LaCona", 0},
+        Composed{"ThreeNextScenes",
+                 "Presentacion",
+                 0,
+                 {Command::NextScene, Command::NextScene, Command::NextScene},
+                 "ZoomVarnok",
+                 0},
+        // 10 s back from frame 8000 is inside FractalRPal.
+        Composed{"BackThenNext", "PlasmaDuVo", 115, {Command::Back, Command::NextScene}, "FractalRazed", 0},
+        Composed{"BackThenPrevious", "PlasmaDuVo", 115, {Command::Back, Command::PreviousScene}, "Respects", 0},
+        Composed{"NextThenPrevious", "LogoAscii", 10, {Command::NextScene, Command::PreviousScene}, "LogoAscii", 0},
+        Composed{"NextThenBack", "Presentacion", 0, {Command::NextScene, Command::Back}, "LogoAscii", -701},
+        Composed{"NextThenOnThenNext",
+                 "Presentacion",
+                 0,
+                 {Command::NextScene, Command::On, Command::NextScene},
+                 "ZoomVarnok",
+                 0},
+        Composed{"NextThenAFrameBack", "Presentacion", 0, {Command::NextScene, Command::StepBack}, "LogoAscii", -1},
+        Composed{"PreviousTwiceThenAFrameOn",
+                 "Fallo",
+                 20,
+                 {Command::PreviousScene, Command::PreviousScene, Command::StepOn},
+                 "PixelTunnel",
+                 1}),
+    [](const ::testing::TestParamInfo<Composed>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/viewing.h"
+
+#include "pc/machine.h"
+#include "viewer/texts.h"
+
+namespace viewer {
+
+namespace {
+
+// 10 s of the VGA's frames.
+constexpr std::int64_t kSeekFrames = (10 * pc::kTicksPerSecond + pc::kTicksPerRetrace / 2) / pc::kTicksPerRetrace;
+
+constexpr Speed kSpeeds[] = {{1, 8}, {1, 4}, {1, 2}, {1, 1}, {2, 1}};
+constexpr int kNormal = 3;
+
+// The target that many frames on (back when negative); a frame target is settled at once.
+Target shifted(Target t, std::int64_t frames) {
+  t.frames += frames;
+  if (t.scene.empty() && !t.scenes) {
+    t.frame = t.frames < 0 && static_cast<std::uint64_t>(-t.frames) > t.frame ? 0 : t.frame + t.frames;
+    t.frames = 0;
+  }
+  return t;
+}
+
+std::string speed_text(int index) {
+  if (index == kNormal) return "normal speed";
+  const Speed s = kSpeeds[index];
+  return s.numerator == 1 ? "speed 1/" + std::to_string(s.denominator) : "speed " + std::to_string(s.numerator) + "x";
+}
+
+}  // namespace
+
+Viewer::Viewer(RealTimeHost& host, const Target& start) : host_(host), target_(start) {
+  announce_ = start.frame > 0 || !start.scene.empty() || start.scenes || start.frames != 0;
+  timed_ = announce_;
+  seek_started_ = Clock::now();
+}
+
+Target Viewer::position() const {
+  if (seeking_) return target_;
+  Target here;
+  here.frame = held_.number();
+  return here;
+}
+
+void Viewer::say(std::string text, Clock::time_point now) {
+  said_ = std::move(text);
+  said_at_ = now;
+  dirty_ = true;
+}
+
+void Viewer::seek(Target target, const char* what, Clock::time_point now, bool restart) {
+  host_.seek(target, restart);
+  if (!seeking_ || !timed_) seek_started_ = now;
+  timed_ = *what != '\0';
+  seeking_ = true;
+  target_ = std::move(target);
+  if (timed_) {
+    say(what, now);
+    announce_ = true;
+  }
+}
+
+void Viewer::scene_seek(Command command, Clock::time_point now) {
+  Target t = position();
+  // From a target that is a scene's name, or frames past a scene not reached yet, the scene to
+  // count from is known only once the seek is there.
+  if (!t.scene.empty() || (t.scenes && t.frames != 0)) {
+    after_seek_.push_back(command);
+    return;
+  }
+  const bool next = command == Command::NextScene;
+  t.scenes = t.scenes.value_or(0) + (next ? 1 : -1);
+  seek(std::move(t), next ? "next scene" : "previous scene", now);
+}
+
+Effect Viewer::command(Command command, Clock::time_point now) {
+  switch (command) {
+    case Command::Pause:
+      paused_ = !paused_;
+      host_.set_paused(paused_);
+      if (paused_) paused_since_ = now;
+      say(paused_ ? "" : "playing", now);
+      dirty_ = true;
+      break;
+    case Command::StepOn:
+      // Like a seek: a screenshot waits for the frame.
+      if (paused_) seek(shifted(position(), 1), "", now);
+      break;
+    case Command::StepBack:
+      if (paused_ && (position().frame > 0 || position().frames > 0 || position().scenes))
+        seek(shifted(position(), -1), "one frame back", now);
+      break;
+    case Command::Back:
+      seek(shifted(position(), -kSeekFrames), "10 s back", now);
+      break;
+    case Command::On:
+      seek(shifted(position(), kSeekFrames), "10 s on", now);
+      break;
+    case Command::PreviousScene:
+    case Command::NextScene:
+      scene_seek(command, now);
+      break;
+    case Command::Restart:
+      after_seek_.clear();
+      seek({}, "from the start", now, true);
+      break;
+    case Command::Slower:
+    case Command::Faster:
+      speed_ = std::clamp(speed_ + (command == Command::Faster ? 1 : -1), 0, 4);
+      host_.set_speed(kSpeeds[speed_]);
+      say(speed_text(speed_), now);
+      break;
+    case Command::Help:
+      help_ = !help_;
+      dirty_ = true;
+      break;
+    case Command::Screenshot:
+      shot_wanted_ = true;
+      break;
+    case Command::Fullscreen:
+      return Effect::Fullscreen;
+    case Command::Quit:
+      return Effect::Quit;
+  }
+  return Effect::None;
+}
+
+void Viewer::show_key() {
+  if (!paused_) host_.press_key();
+}
+
+void Viewer::landed(Clock::time_point now) {
+  seeking_ = false;
+  if (timed_) seek_took_ = now - seek_started_;
+  timed_ = false;
+  target_ = {};
+  const std::vector<Command> waiting = std::move(after_seek_);
+  after_seek_.clear();
+  for (Command c : waiting) command(c, now);
+}
+
+bool Viewer::refresh(Clock::time_point now) {
+  PacedFrame shown;
+  const Picture picture = host_.refresh(shown);
+  if (shown.frame && shown.frame != held_.frame) {
+    const bool first = !held_.frame;
+    const bool moved = first || shown.number() != held_.number();
+    held_ = std::move(shown);
+    if (picture || first) dirty_ = true;
+    if (moved) {
+      paused_since_ = now;
+      // The blinking picture was drawn from the frame held before.
+      blinking_ = {};
+      blink_phase_ = ~std::uint64_t{0};
+    }
+    if (seeking_) landed(now);
+    if (announce_ && !seeking_) {
+      announce_ = false;
+      if (!paused_) say(frame_line(held_.number(), scene(), false), now);
+    }
+    if (paused_ && moved) dirty_ = true;
+  }
+  if (paused_) blink(now);
+  const bool redraw = dirty_;
+  dirty_ = false;
+  return redraw;
+}
+
+void Viewer::blink(Clock::time_point now) {
+  if (!held_.frame || held_.frame->mode != pc::kModeText) return;
+  const double seconds = std::chrono::duration<double>(now - paused_since_).count();
+  pc::FrameView view = held_.frame->view();
+  view.number += static_cast<std::uint64_t>(seconds * pc::kTicksPerSecond / pc::kTicksPerRetrace);
+  if (view.number / display::kCursorBlinkFrames == blink_phase_) return;
+  blink_phase_ = view.number / display::kCursorBlinkFrames;
+  blinking_ = display::render(view);
+  dirty_ = true;
+}
+
+const display::Image* Viewer::picture() const {
+  if (paused_ && blinking_.width > 0) return &blinking_;
+  return held_.picture.get();
+}
+
+const std::string& Viewer::scene() const {
+  static const std::string none;
+  return held_.frame ? held_.frame->scene : none;
+}
+
+Line Viewer::line(Clock::time_point now) const {
+  using namespace std::chrono_literals;
+  const auto left = said_at_ + 2500ms - now;
+  if (!said_.empty() && left > 0ms) {
+    const int alpha = paused_ || left >= 500ms ? 255 : static_cast<int>(255 * std::chrono::duration<double>(left) / 500ms);
+    return {said_, alpha};
+  }
+  if (paused_ && held_.frame) return {frame_line(held_.number(), scene(), true), 255};
+  return {};
+}
+
+const PacedFrame* Viewer::screenshot_due() const {
+  return shot_wanted_ && !seeking_ && held_.picture ? &held_ : nullptr;
+}
+
+void Viewer::screenshot_saved(const std::string& name, Clock::time_point now) {
+  shot_wanted_ = false;
+  say(name.empty() ? "screenshot not saved" : "saved " + name, now);
+}
+
+std::optional<Clock::duration> Viewer::take_seek_time() {
+  const auto took = seek_took_;
+  seek_took_.reset();
+  return took;
+}
+
+Speed Viewer::speed() const { return kSpeeds[speed_]; }
+
+}  // namespace viewer

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The viewing state on the screen's side: what a command does, which frame is on screen, the
+// on-screen line and the help overlay. A host maps its inputs to commands, calls refresh at each
+// refresh of its screen and draws what this gives it; it decides nothing about time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "viewer/keys.h"
+#include "viewer/pacing.h"
+#include "viewer/realtime_host.h"
+
+namespace viewer {
+
+// What a command leaves to the host.
+enum class Effect { None, Fullscreen, Quit };
+
+struct Line {
+  std::string text;  // UTF-8; empty: no line
+  int alpha = 0;     // 255 opaque
+};
+
+class Viewer {
+ public:
+  // `start`: where the show begins (announced on screen when it is not its start).
+  Viewer(RealTimeHost& host, const Target& start = {});
+
+  Effect command(Command command, Clock::time_point now);
+  // A key of the show's; the show does not take one while paused.
+  void show_key();
+  // At a refresh: takes the frame due; true when the screen must be drawn afresh.
+  bool refresh(Clock::time_point now);
+
+  // The picture to draw (a paused text screen's cursor goes on blinking); null before the first.
+  const display::Image* picture() const;
+  // The frame on screen (its bytes too, for a host that draws text as text), numbered as the
+  // capture tool numbers it, and its scene.
+  const PacedFrame& shown() const { return held_; }
+  std::uint64_t frame() const { return held_.number(); }
+  const std::string& scene() const;
+  bool paused() const { return paused_; }
+  bool seeking() const { return seeking_; }
+  // What a key said, for two seconds, then fading out over half a second; while paused the
+  // paused line stays.
+  Line line(Clock::time_point now) const;
+  bool help_shown() const { return help_; }
+  // A screenshot asked for and due now: the frame on screen, once a seek under way has reached
+  // its target. The host saves it and says how that went.
+  const PacedFrame* screenshot_due() const;
+  void screenshot_saved(const std::string& name, Clock::time_point now);
+  // How long the last seek took from its command to its frame, once, for the figures.
+  std::optional<Clock::duration> take_seek_time();
+  Speed speed() const;
+
+ private:
+  Target position() const;
+  void seek(Target target, const char* what, Clock::time_point now, bool restart = false);
+  void scene_seek(Command command, Clock::time_point now);
+  void landed(Clock::time_point now);
+  void blink(Clock::time_point now);
+  void say(std::string text, Clock::time_point now);
+
+  RealTimeHost& host_;
+  PacedFrame held_;  // the frame on screen
+  bool paused_ = false, help_ = false;
+  bool seeking_ = true;  // until the first frame, as after a seek
+  bool timed_ = false;   // the seek under way is timed (a frame step is not)
+  bool announce_ = false;
+  Target target_;  // of the seek under way
+  Clock::time_point seek_started_;
+  std::optional<Clock::duration> seek_took_;
+  std::vector<Command> after_seek_;  // scene seeks that need the target's frame first
+  bool shot_wanted_ = false;
+  int speed_ = 3;  // in the speeds' table: normal
+  std::string said_;
+  Clock::time_point said_at_;
+  Clock::time_point paused_since_;
+  display::Image blinking_;  // a paused text screen, its cursor blinking on
+  std::uint64_t blink_phase_ = 0;
+  bool dirty_ = false;
+};
+
+}  // namespace viewer

@@ -28,7 +28,7 @@ std::vector<std::string> Chords(const char* list) {
 }
 
 TEST(KeysTest, EveryCommandHasAKeyOnEveryScreenAndNoneABrowserKeeps) {
-  const std::set<std::string> browsers_keep = {"Ctrl+PageUp", "Ctrl+PageDown", "Ctrl+Q", "Ctrl+W", "Ctrl+T", "Ctrl+N",
+  const std::set<std::string> browsers_keep = {"Ctrl+PageUp", "Ctrl+PageDown", "Ctrl+Q", "Ctrl+W", "Ctrl+T",  "Ctrl+N",
                                                "F5",          "F12",           "Tab",    "Escape", "Ctrl+Tab"};
   std::set<Command> window, browser, terminal;
   for (const viewer::KeyRow& row : viewer::key_table()) {

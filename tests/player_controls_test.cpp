@@ -132,6 +132,23 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("varnok64k-", 0), 0u) << line;
 }
 
+TEST_F(PlayerControlsTest, AfterAStallF12SavesTheCapturesFrameOfItsName) {
+  auto player = start({});
+  std::this_thread::sleep_for(1s);
+  // Stopped for 3 s, as a loaded machine stops it for shorter spells: the retraces it missed are
+  // skipped, and the frames after them keep the capture tool's numbers.
+  player->signal(SIGSTOP);
+  std::this_thread::sleep_for(3s);
+  player->signal(SIGCONT);
+  std::this_thread::sleep_for(500ms);
+  key("ctrl+space");
+  const long long frame = screenshot_frame(*player);
+  ASSERT_GT(frame, 0) << player->err();
+  expect_shot_is_frame(frame);
+  key("ctrl+x");
+  EXPECT_EQ(player->wait(20s), 0) << player->err();
+}
+
 TEST_F(PlayerControlsTest, FrameStepsShowTheNextAndThePreviousFrame) {
   auto player = start({"--start", "Diamante"});
   key("Pause");

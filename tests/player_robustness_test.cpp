@@ -127,6 +127,48 @@ TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
   }
 }
 
+// The connection to the display killed at 20 moments of the player's life: while the window
+// shows its first frames, while it plays, during a seek. Each time one line and status 4, never
+// a crash of two threads taking the way out at once.
+class PlayerLostDisplay : public ::testing::Test {
+ protected:
+  static fs::path Dir() { return fs::temp_directory_path() / ("varnok-lost-" + std::to_string(getpid())); }
+  static void SetUpTestSuite() { screen_.start(Dir()); }
+  static void TearDownTestSuite() { screen_.stop(); }
+  void SetUp() override {
+    if (const std::string missing = screen_.missing_tools(); !missing.empty())
+      GTEST_SKIP() << missing << " not installed";
+    ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
+  }
+  void xdotool(const std::vector<std::string>& args, const fs::path& dir) const {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    screen_.tool(argv, dir);
+  }
+  static inline testing_support::VirtualScreen screen_;
+};
+
+TEST_F(PlayerLostDisplay, IsStatusFourAtEveryMoment) {
+  for (int k = 0; k < 20; ++k) {
+    const fs::path dir = Dir() / std::to_string(k);
+    fs::create_directories(dir);
+    Process player({VARNOK_PLAYER}, screen_.environment(), dir);
+    ASSERT_TRUE(player.started());
+    const std::string window = screen_.wait_for_window(player, dir);
+    ASSERT_FALSE(window.empty()) << player.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(k * 23 % 300));
+    if (k % 3 == 2) {
+      xdotool({"windowfocus", "--sync", window}, dir);
+      xdotool({"key", "ctrl+Down"}, dir);
+    }
+    xdotool({"windowkill", window}, dir);
+    const std::optional<int> status = player.wait(10s);
+    ASSERT_TRUE(status.has_value()) << "moment " << k << ": the player still runs";
+    EXPECT_EQ(*status, 4) << "moment " << k << ": " << player.err();
+    EXPECT_EQ(player.err(), "varnok64k: lost the connection to the display\n") << "moment " << k;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Storms, PlayerStorm,
                          ::testing::Values(Storm{"ResizeAndToggleThenClose", 7, 24, End::DestroyWindow},
                                            Storm{"LongStormThenClose", 1994, 40, End::DestroyWindow},

@@ -54,7 +54,8 @@ class SimulatedScreen : public viewer::Waiter {
 
  private:
   Clock::time_point next() const {
-    return start_ + std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 * static_cast<double>(refreshes_ + 1) / hz_));
+    return start_ +
+           std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 * static_cast<double>(refreshes_ + 1) / hz_));
   }
   double hz_;
   Clock::time_point start_ = Clock::now(), wall_ = start_;
@@ -130,8 +131,8 @@ TEST_P(ViewerAtRate, EveryOneFrameFlashReachesTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ViewerAtRate, ::testing::Values(60.0, 50.0),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                           return std::to_string(static_cast<int>(info.param)) + "Hz";
+                         [](const ::testing::TestParamInfo<double>& rate) {
+                           return std::to_string(static_cast<int>(rate.param)) + "Hz";
                          });
 
 TEST(ViewerTest, AfterAStallTheFramesOnScreenAreTheCapturesOfTheirNumbers) {
@@ -253,6 +254,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {Command::PreviousScene, Command::PreviousScene, Command::StepOn},
                  "PixelTunnel",
                  1}),
-    [](const ::testing::TestParamInfo<Composed>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Composed>& seek) { return std::string(seek.param.name); });
 
 }  // namespace

@@ -83,13 +83,15 @@ std::vector<std::string> help_lines(Screen screen) {
   std::size_t width = 0;
   for (const KeyRow& row : kKeys) {
     std::string keys;
-    for (std::string_view chord : chords(keys_of(row, screen))) keys += (keys.empty() ? "" : " / ") + std::string(chord);
+    for (std::string_view chord : chords(keys_of(row, screen)))
+      keys += (keys.empty() ? "" : " / ") + std::string(chord);
     if (keys.empty()) continue;
     width = std::max(width, keys.size());
     rows.emplace_back(std::move(keys), row.description);
   }
   std::vector<std::string> lines;
-  for (const auto& [keys, description] : rows) lines.push_back(keys + std::string(width - keys.size() + 2, ' ') + description);
+  for (const auto& [keys, description] : rows)
+    lines.push_back(keys + std::string(width - keys.size() + 2, ' ') + description);
   lines.push_back("any other key is the show's: it rushes on");
   return lines;
 }

@@ -18,7 +18,8 @@ constexpr std::size_t kFrameDigits = 9;
 constexpr std::size_t kTimeDigits = 7;
 
 bool digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 // A whole number of at most `most` digits.
@@ -73,7 +74,8 @@ std::optional<Moment> parse_moment(std::string_view text) {
     if (!frame) return std::nullopt;
     return Moment{*frame, ""};
   }
-  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+  if (!text.empty() &&
+      std::all_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
     return Moment{0, std::string(text)};
   std::optional<Seconds> total;
   if (text.size() > 1 && text.back() == 's' && text.find(':') == std::string_view::npos) {

@@ -24,7 +24,8 @@ bool same_picture(const pc::FrameCopy& a, const pc::FrameView& b) {
   if (a.mode != b.mode || !std::equal(a.dac.begin(), a.dac.end(), b.dac)) return false;
   if (a.mode == pc::kModeGraphics) return std::equal(a.bytes.begin(), a.bytes.end(), b.screen);
   return std::equal(a.bytes.begin(), a.bytes.end(), b.text) && a.cursor_col == b.cursor_col &&
-         a.cursor_row == b.cursor_row && a.number / display::kCursorBlinkFrames == b.number / display::kCursorBlinkFrames;
+         a.cursor_row == b.cursor_row &&
+         a.number / display::kCursorBlinkFrames == b.number / display::kCursorBlinkFrames;
 }
 
 }  // namespace
@@ -142,8 +143,8 @@ std::optional<std::uint64_t> RealTimeHost::resolve(const Target& target) const {
 
 Clock::time_point RealTimeHost::wall(pc::Ticks t) const {
   const auto ticks = static_cast<std::int64_t>(t) - static_cast<std::int64_t>(anchor_ticks_);
-  return anchor_wall_ + std::chrono::nanoseconds(ticks * kNsNumerator * speed_.denominator /
-                                                 (kNsDenominator * speed_.numerator));
+  return anchor_wall_ +
+         std::chrono::nanoseconds(ticks * kNsNumerator * speed_.denominator / (kNsDenominator * speed_.numerator));
 }
 
 pc::Ticks RealTimeHost::ticks_at(Clock::time_point t) const {
@@ -252,8 +253,7 @@ void RealTimeHost::seek(const Target& target, bool restart) {
     target_ = target;
     const std::optional<std::uint64_t> at = resolve(target);
     // Behind the show's clock the show goes back; ahead of it the show runs on.
-    if (restart || rerun_ || !newest_ || (at && *at <= *newest_) || (at && key_ && *at < *key_))
-      go_back(at, restart);
+    if (restart || rerun_ || !newest_ || (at && *at <= *newest_) || (at && key_ && *at < *key_)) go_back(at, restart);
     seeking_ = true;
     ++serial_;
     pacer_.clear();

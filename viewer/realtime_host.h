@@ -132,9 +132,9 @@ class RealTimeHost : public pc::Host {
   bool key_wanted_ = false;
   std::optional<std::uint64_t> key_;  // the frame from which the viewer's key waits, kept over seeks past it
   std::uint64_t skipped_ = 0;
-  std::optional<std::uint64_t> newest_;   // the last frame of this run
-  std::uint64_t known_ = 0;               // frames 0 to known_ - 1 have been seen with the key as it is
-  std::vector<SceneStart> starts_;        // of the scenes among them
+  std::optional<std::uint64_t> newest_;  // the last frame of this run
+  std::uint64_t known_ = 0;              // frames 0 to known_ - 1 have been seen with the key as it is
+  std::vector<SceneStart> starts_;       // of the scenes among them
   // Kept states, in the order of their frames; none lies after the viewer's key, so each holds for
   // the key as it is.
   std::vector<KeptPoint> kept_;

@@ -50,7 +50,7 @@ class KeptShow : public Show {
   using StateKeeper = std::function<void(const State&)>;
   using Run = pc::RunResult (*)(pc::Host&, const pc::RunOptions&, const StateKeeper&);
   using RunFrom = pc::RunResult (*)(pc::Host&, const State&, const pc::RunOptions&, const StateKeeper&);
-  KeptShow(Run run, RunFrom run_from) : run_(run), run_from_(run_from) {}
+  KeptShow(Run whole, RunFrom from) : run_(whole), run_from_(from) {}
 
   pc::RunResult run(pc::Host& host, const pc::RunOptions& options, const Keeper& keep) override {
     return run_(host, options, wrap(keep));

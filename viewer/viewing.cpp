@@ -194,7 +194,8 @@ Line Viewer::line(Clock::time_point now) const {
   using namespace std::chrono_literals;
   const auto left = said_at_ + 2500ms - now;
   if (!said_.empty() && left > 0ms) {
-    const int alpha = paused_ || left >= 500ms ? 255 : static_cast<int>(255 * std::chrono::duration<double>(left) / 500ms);
+    const int alpha =
+        paused_ || left >= 500ms ? 255 : static_cast<int>(255 * std::chrono::duration<double>(left) / 500ms);
     return {said_, alpha};
   }
   if (paused_ && held_.frame) return {frame_line(held_.number(), scene(), true), 255};

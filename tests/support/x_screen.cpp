@@ -111,7 +111,7 @@ std::string VirtualScreen::missing_tools() {
   return missing;
 }
 
-void VirtualScreen::start(const fs::path& dir) {
+void VirtualScreen::start(const fs::path& dir, const std::string& size) {
   dir_ = dir;
   fs::create_directories(dir_);
   if (!on_path("Xvfb")) return;
@@ -120,7 +120,7 @@ void VirtualScreen::start(const fs::path& dir) {
   // Xvfb picks a free display itself and writes its number to the pipe once it is ready. It
   // must not reset when its last client leaves: a player connecting then would find no display.
   const std::vector<std::string> argv{
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-screen", "0", size + "x24", "-nolisten", "tcp"};
   std::vector<char*> args = c_strings(argv);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -61,7 +61,7 @@ class VirtualScreen {
   // The tools a window test needs that are not installed ("Xvfb", "xdotool"); empty when none.
   static std::string missing_tools();
   // Leaves display() empty when Xvfb is missing or does not start.
-  void start(const std::filesystem::path& dir);
+  void start(const std::filesystem::path& dir, const std::string& size = "1280x1024");
   void stop();
   const std::string& display() const { return display_; }
   std::string log() const { return read_file(dir_ / "xvfb.log"); }

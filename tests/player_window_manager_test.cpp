@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The player under a real window manager (openbox) on virtual screens of common laptop sizes:
+// the window manager tells the frame's size only after the window shows, and the window is
+// fitted again then, so that the window with its frame lies inside the work area.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/x_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing_support::Process;
+
+// The numbers after "=" in xprop's answer, e.g. "_NET_WORKAREA(CARDINAL) = 0, 0, 1280, 720".
+std::vector<long> Numbers(const std::string& xprop) {
+  std::vector<long> out;
+  const std::size_t eq = xprop.find('=');
+  if (eq == std::string::npos) return out;
+  std::istringstream in(xprop.substr(eq + 1));
+  for (std::string n; std::getline(in, n, ',');) out.push_back(std::stol(n));
+  return out;
+}
+
+struct Box {
+  long left, top, right, bottom;
+};
+
+class PlayerWindowManager : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
+  if (!testing_support::VirtualScreen::missing_tools().empty() || !testing_support::on_path("openbox") ||
+      !testing_support::on_path("xprop"))
+    GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("varnok-wm-" + std::to_string(getpid()) + "-" + GetParam());
+  testing_support::VirtualScreen screen;
+  screen.start(dir, GetParam());
+  // The screen goes however the test ends.
+  const std::unique_ptr<testing_support::VirtualScreen, void (*)(testing_support::VirtualScreen*)> stopper(
+      &screen, [](testing_support::VirtualScreen* s) { s->stop(); });
+  ASSERT_FALSE(screen.display().empty()) << screen.log();
+  fs::create_directories(dir / "openbox");
+  Process wm({testing_support::path_of("openbox"), "--sm-disable"}, screen.environment(), dir / "openbox");
+  ASSERT_TRUE(wm.started());
+  // The window manager is there once it names itself on the root window.
+  for (const auto until = Clock::now() + 20s;
+       Clock::now() < until && screen.tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, dir).find("window id") ==
+                                   std::string::npos;)
+    std::this_thread::sleep_for(50ms);
+  fs::create_directories(dir / "player");
+  Process player({VARNOK_PLAYER}, screen.environment(), dir / "player");
+  const std::string window = screen.wait_for_window(player, dir);
+  ASSERT_FALSE(window.empty()) << player.err();
+
+  const std::vector<long> area = Numbers(screen.tool({"xprop", "-root", "_NET_WORKAREA"}, dir));
+  ASSERT_GE(area.size(), 4u);
+  const Box work{area[0], area[1], area[0] + area[2], area[1] + area[3]};
+  // Until the frame is known and the window fitted to it, or 10 s.
+  Box outer{};
+  bool inside = false, framed = false;
+  for (const auto until = Clock::now() + 10s; Clock::now() < until && !inside; std::this_thread::sleep_for(100ms)) {
+    const std::vector<long> frame = Numbers(screen.tool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, dir));
+    const std::string geometry = screen.tool({"xwininfo", "-id", window}, dir);
+    const auto value = [&](const char* key) {
+      const std::size_t at = geometry.find(key);
+      return at == std::string::npos ? -1L : std::stol(geometry.substr(at + std::string(key).size()));
+    };
+    const long x = value("Absolute upper-left X:"), y = value("Absolute upper-left Y:");
+    const long w = value("Width:"), h = value("Height:");
+    framed = frame.size() == 4 && frame[2] > 0;
+    if (!framed || w <= 0 || h <= 0) continue;
+    outer = {x - frame[0], y - frame[2], x + w + frame[1], y + h + frame[3]};
+    inside = outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+             outer.bottom <= work.bottom;
+  }
+  EXPECT_TRUE(framed) << "openbox gave the window no frame";
+  EXPECT_TRUE(inside) << GetParam() << ": window and frame at (" << outer.left << ", " << outer.top << ") to ("
+                      << outer.right << ", " << outer.bottom << "), work area to (" << work.right << ", "
+                      << work.bottom << ")";
+  player.signal(SIGTERM);
+  EXPECT_EQ(player.wait(20s), 0) << player.err();
+  wm.signal(SIGTERM);
+  wm.wait(10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayerWindowManager, ::testing::Values("1280x720", "1024x768"),
+                         [](const ::testing::TestParamInfo<const char*>& size) { return std::string(size.param); });
+
+}  // namespace

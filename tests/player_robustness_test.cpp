@@ -39,7 +39,9 @@ struct Storm {
 
 void PrintTo(const Storm& s, std::ostream* os) { *os << s.name; }
 
-class PlayerStorm : public ::testing::TestWithParam<Storm> {
+// A test suite's virtual X screen, and xdotool on it.
+template <class Base>
+class OnVirtualScreen : public Base {
  protected:
   static fs::path Dir() { return fs::temp_directory_path() / ("varnok-storm-" + std::to_string(getpid())); }
   static void SetUpTestSuite() { screen_.start(Dir()); }
@@ -49,17 +51,27 @@ class PlayerStorm : public ::testing::TestWithParam<Storm> {
     if (const std::string missing = screen_.missing_tools(); !missing.empty())
       GTEST_SKIP() << missing << " not installed";
     ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
-    run_dir_ = Dir() / GetParam().name;
-    fs::create_directories(run_dir_);
   }
 
-  std::string xdotool(const std::vector<std::string>& args) const {
+  std::string xdotool(const std::vector<std::string>& args, const fs::path& dir) const {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return screen_.tool(argv, run_dir_);
+    return screen_.tool(argv, dir);
   }
 
   static inline testing_support::VirtualScreen screen_;
+};
+
+class PlayerStorm : public OnVirtualScreen<::testing::TestWithParam<Storm>> {
+ protected:
+  void SetUp() override {
+    OnVirtualScreen::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    run_dir_ = Dir() / GetParam().name;
+    fs::create_directories(run_dir_);
+  }
+  std::string xdotool(const std::vector<std::string>& args) const { return OnVirtualScreen::xdotool(args, run_dir_); }
+
   fs::path run_dir_;
 };
 
@@ -130,27 +142,11 @@ TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
 // The connection to the display killed at 20 moments of the player's life: while the window
 // shows its first frames, while it plays, during a seek. Each time one line and status 4, never
 // a crash of two threads taking the way out at once.
-class PlayerLostDisplay : public ::testing::Test {
- protected:
-  static fs::path Dir() { return fs::temp_directory_path() / ("varnok-lost-" + std::to_string(getpid())); }
-  static void SetUpTestSuite() { screen_.start(Dir()); }
-  static void TearDownTestSuite() { screen_.stop(); }
-  void SetUp() override {
-    if (const std::string missing = screen_.missing_tools(); !missing.empty())
-      GTEST_SKIP() << missing << " not installed";
-    ASSERT_FALSE(screen_.display().empty()) << "Xvfb did not start: " << screen_.log();
-  }
-  void xdotool(const std::vector<std::string>& args, const fs::path& dir) const {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    screen_.tool(argv, dir);
-  }
-  static inline testing_support::VirtualScreen screen_;
-};
+class PlayerLostDisplay : public OnVirtualScreen<::testing::Test> {};
 
 TEST_F(PlayerLostDisplay, IsStatusFourAtEveryMoment) {
   for (int k = 0; k < 20; ++k) {
-    const fs::path dir = Dir() / std::to_string(k);
+    const fs::path dir = Dir() / ("lost-" + std::to_string(k));
     fs::create_directories(dir);
     Process player({VARNOK_PLAYER}, screen_.environment(), dir);
     ASSERT_TRUE(player.started());

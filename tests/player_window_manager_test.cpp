@@ -54,8 +54,8 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
   ASSERT_TRUE(wm.started());
   // The window manager is there once it names itself on the root window.
   for (const auto until = Clock::now() + 20s;
-       Clock::now() < until && screen.tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, dir).find("window id") ==
-                                   std::string::npos;)
+       Clock::now() < until &&
+       screen.tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, dir).find("window id") == std::string::npos;)
     std::this_thread::sleep_for(50ms);
   fs::create_directories(dir / "player");
   Process player({VARNOK_PLAYER}, screen.environment(), dir / "player");
@@ -80,13 +80,13 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
     framed = frame.size() == 4 && frame[2] > 0;
     if (!framed || w <= 0 || h <= 0) continue;
     outer = {x - frame[0], y - frame[2], x + w + frame[1], y + h + frame[3]};
-    inside = outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
-             outer.bottom <= work.bottom;
+    inside =
+        outer.left >= work.left && outer.top >= work.top && outer.right <= work.right && outer.bottom <= work.bottom;
   }
   EXPECT_TRUE(framed) << "openbox gave the window no frame";
   EXPECT_TRUE(inside) << GetParam() << ": window and frame at (" << outer.left << ", " << outer.top << ") to ("
-                      << outer.right << ", " << outer.bottom << "), work area to (" << work.right << ", "
-                      << work.bottom << ")";
+                      << outer.right << ", " << outer.bottom << "), work area to (" << work.right << ", " << work.bottom
+                      << ")";
   player.signal(SIGTERM);
   EXPECT_EQ(player.wait(20s), 0) << player.err();
   wm.signal(SIGTERM);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apps/varnok64k/screenshot.h"
+#include "apps/common/screenshot.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
 #include "tests/support/x_screen.h"
@@ -27,7 +27,7 @@ TEST(ScreenshotTest, ALinkPlantedInTheFolderIsNeverWrittenThrough) {
   native.height = 200;
   native.rgb.assign(320 * 200 * 3, 0x55);
 
-  EXPECT_EQ(player::save_screenshot(native, 5, dir.string()), "varnok64k-000005-2.png");
+  EXPECT_EQ(frontend::save_screenshot(native, 5, dir.string()), "varnok64k-000005-2.png");
   EXPECT_EQ(read_file(dir / "victim"), "victim\n");
   EXPECT_TRUE(testing_support::decode_png(read_file(dir / "varnok64k-000005-2.png")).has_value());
   std::size_t entries = 0;

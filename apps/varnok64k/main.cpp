@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/screenshot.h"
 #include "apps/varnok64k/options.h"
 #include "apps/varnok64k/osd.h"
 #include "apps/varnok64k/present_stats.h"
-#include "apps/varnok64k/screenshot.h"
 #include "apps/varnok64k/signals.h"
 #include "apps/varnok64k/window.h"
 #include "apps/varnok64k/x11_errors.h"
@@ -128,7 +128,7 @@ class Player {
       if (viewer_.refresh(now)) dirty_ = true;
       if (const auto took = viewer_.take_seek_time()) stats_.seeked(*took);
       if (const viewer::PacedFrame* shot = viewer_.screenshot_due())
-        viewer_.screenshot_saved(player::save_screenshot(*shot->picture, shot->number(), screenshots_), now);
+        viewer_.screenshot_saved(frontend::save_screenshot(*shot->picture, shot->number(), screenshots_), now);
       const viewer::Line line = viewer_.line(now);
       if (line.text != line_.text || line.alpha != line_.alpha) dirty_ = true;
       line_ = line;

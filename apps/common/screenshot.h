@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// F12: the current frame as a PNG at 4:3.
+// A screenshot: the frame on screen as a PNG at 4:3, saved by every host that has a folder to save in.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include "display/display.h"
 
-namespace player {
+namespace frontend {
 
 // Writes the picture into `folder` under a name no file has yet and prints that name on
 // standard output; returns it, or an empty string after saying on standard error why not.
 std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder);
 
-}  // namespace player
+}  // namespace frontend

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "apps/varnok64k/screenshot.h"
+#include "apps/common/screenshot.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "apps/common/png_file.h"
 #include "viewer/texts.h"
 
-namespace player {
+namespace frontend {
 
 std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder) {
   if (native.width <= 0) return "";
@@ -41,4 +41,4 @@ std::string save_screenshot(const display::Image& native, std::uint64_t frame_nu
   return name;
 }
 
-}  // namespace player
+}  // namespace frontend

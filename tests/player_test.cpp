@@ -135,11 +135,17 @@ TEST_F(PlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
 }
 
 TEST_F(PlayerTest, TerminationSignalsEndThePlayerAtOnce) {
-  for (const int sig : {SIGTERM, SIGINT}) {
-    const auto took = ended_early([sig](Process& player, const std::string&) { player.signal(sig); });
-    std::printf("%s: exit after %lld ms\n", strsignal(sig), static_cast<long long>(took.count()));
-    RecordProperty(sig == SIGTERM ? "sigterm_to_exit_ms" : "sigint_to_exit_ms", static_cast<int>(took.count()));
-  }
+  // Each three times: a race on the way out that loses one time in three still shows.
+  const struct {
+    int sig;
+    const char* property;
+  } signals[] = {{SIGTERM, "sigterm_to_exit_ms"}, {SIGINT, "sigint_to_exit_ms"}, {SIGHUP, "sighup_to_exit_ms"}};
+  for (int round = 0; round < 3; ++round)
+    for (const auto& s : signals) {
+      const auto took = ended_early([&s](Process& player, const std::string&) { player.signal(s.sig); });
+      std::printf("%s: exit after %lld ms\n", strsignal(s.sig), static_cast<long long>(took.count()));
+      if (round == 0) RecordProperty(s.property, static_cast<int>(took.count()));
+    }
 }
 
 TEST(PlayerNoDisplayTest, SaysSoAndPointsToTheCaptureTool) {

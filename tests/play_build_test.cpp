@@ -28,8 +28,9 @@ std::set<std::string> installed_from(const std::string& build, const fs::path& r
 }
 
 TEST(PlayBuild, InstallsEveryFileTheTestBuildInstalls) {
-#if defined(VARNOK_SANITIZED) || !defined(NDEBUG)
-  GTEST_SKIP() << "a release build of its own: checked once, by the release presets";
+  // scripts/play's build takes the release preset's compiler whichever preset built this test.
+#if defined(VARNOK_SANITIZED) || !defined(NDEBUG) || defined(__clang__)
+  GTEST_SKIP() << "a release build of its own: checked once, by the release preset";
 #endif
   const fs::path dir = fs::temp_directory_path() / ("varnok-play-" + std::to_string(::getpid()));
   const std::string build = (dir / "build").string();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/png.h"
 #include "tests/support/show_facts.h"
 #include "tests/support/x_screen.h"
 
@@ -132,6 +134,26 @@ TEST_F(PlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
   });
   RecordProperty("close_to_exit_ms", static_cast<int>(took.count()));
   std::printf("window closed: exit after %lld ms\n", static_cast<long long>(took.count()));
+}
+
+TEST_F(PlayerTest, WindowIconIsThePagesIconPicture) {
+  const auto picture = testing_support::read_png(std::string(VARNOK_SOURCE_DIR) + "/apps/varnok64k-web/icon.png");
+  ASSERT_TRUE(picture.has_value());
+  std::ostringstream expected;
+  expected << "_NET_WM_ICON = " << picture->width << ", " << picture->height;
+  for (std::size_t i = 0; i + 2 < picture->rgb.size(); i += 3) {
+    const auto byte = [&](std::size_t k) { return std::uint32_t{static_cast<unsigned char>(picture->rgb[i + k])}; };
+    expected << ", " << (0xFF000000u | byte(0) << 16 | byte(1) << 8 | byte(2));
+  }
+  expected << "\n";
+
+  Process player({VARNOK_PLAYER}, environment(), run_dir_);
+  ASSERT_TRUE(player.started());
+  const std::string window = wait_for_window(player);
+  ASSERT_FALSE(window.empty()) << player.err();
+  EXPECT_EQ(tool({"xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"}), expected.str());
+  tool({"xdotool", "windowclose", window});
+  EXPECT_EQ(player.wait(20s), 0) << player.err();
 }
 
 TEST_F(PlayerTest, TerminationSignalsEndThePlayerAtOnce) {

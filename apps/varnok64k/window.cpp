@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apps/varnok64k/window_icon.h"
 #include "apps/varnok64k/x11_errors.h"
 
 namespace player {
@@ -107,6 +108,7 @@ bool Window::open(const WindowOptions& options) {
   if (!renderer_) return false;
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  set_window_icon(window_);
   SDL_ShowWindow(window_);
   // The frame may be known once the window shows, or later (window_event).
   fitted_ = fit_desktop();

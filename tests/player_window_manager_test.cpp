@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player under a real window manager (openbox) on virtual screens of common laptop sizes:
 // the window manager tells the frame's size only after the window shows, and the window is
-// fitted again then, so that the window with its frame lies inside the work area.
+// fitted again then, so that the window with its frame lies inside the work area; a --scale too
+// large for it becomes the largest that fits, with one line that says so.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,15 +37,25 @@ struct Box {
   long left, top, right, bottom;
 };
 
-class PlayerWindowManager : public ::testing::TestWithParam<const char*> {};
+struct Screen {
+  const char* size;
+  std::vector<std::string> options;
+  const char* note;  // on standard error; empty: nothing
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.size; }
+
+class PlayerWindowManager : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
   if (!testing_support::VirtualScreen::missing_tools().empty() || !testing_support::on_path("openbox") ||
       !testing_support::on_path("xprop"))
     GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("varnok-wm-" + std::to_string(getpid()) + "-" + GetParam());
+  const Screen& param = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("varnok-wm-" + std::to_string(getpid()) + "-" + param.size +
+                                                    std::to_string(param.options.size()));
   testing_support::VirtualScreen screen;
-  screen.start(dir, GetParam());
+  screen.start(dir, param.size);
   // The screen goes however the test ends.
   const std::unique_ptr<testing_support::VirtualScreen, void (*)(testing_support::VirtualScreen*)> stopper(
       &screen, [](testing_support::VirtualScreen* s) { s->stop(); });
@@ -58,7 +69,9 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
        screen.tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, dir).find("window id") == std::string::npos;)
     std::this_thread::sleep_for(50ms);
   fs::create_directories(dir / "player");
-  Process player({VARNOK_PLAYER}, screen.environment(), dir / "player");
+  std::vector<std::string> argv{VARNOK_PLAYER};
+  argv.insert(argv.end(), param.options.begin(), param.options.end());
+  Process player(argv, screen.environment(), dir / "player");
   const std::string window = screen.wait_for_window(player, dir);
   ASSERT_FALSE(window.empty()) << player.err();
 
@@ -84,16 +97,24 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
         outer.left >= work.left && outer.top >= work.top && outer.right <= work.right && outer.bottom <= work.bottom;
   }
   EXPECT_TRUE(framed) << "openbox gave the window no frame";
-  EXPECT_TRUE(inside) << GetParam() << ": window and frame at (" << outer.left << ", " << outer.top << ") to ("
+  EXPECT_TRUE(inside) << param.size << ": window and frame at (" << outer.left << ", " << outer.top << ") to ("
                       << outer.right << ", " << outer.bottom << "), work area to (" << work.right << ", " << work.bottom
                       << ")";
   player.signal(SIGTERM);
   EXPECT_EQ(player.wait(20s), 0) << player.err();
+  EXPECT_EQ(player.err(), param.note);
   wm.signal(SIGTERM);
   wm.wait(10s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PlayerWindowManager, ::testing::Values("1280x720", "1024x768"),
-                         [](const ::testing::TestParamInfo<const char*>& size) { return std::string(size.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlayerWindowManager,
+    ::testing::Values(Screen{"1280x720", {}, ""}, Screen{"1024x768", {}, ""},
+                      Screen{"1024x768",
+                             {"--scale", "16"},
+                             "varnok64k: --scale 16 does not fit the screen; the window is of scale 3\n"}),
+    [](const ::testing::TestParamInfo<Screen>& screen) {
+      return std::string(screen.param.size) + (screen.param.options.empty() ? "" : "Scale16");
+    });
 
 }  // namespace

@@ -37,7 +37,7 @@ const packed = pack(gzipped);
 // The script minified by Debian's terser (node-terser, on NODE_PATH as Debian's modules are): the
 // page counts its bytes.
 const { minify } = createRequire(import.meta.url)("terser");
-const script = (await minify(readFileSync(js, "utf8"), { toplevel: true, compress: { passes: 2 }, ecma: 2020 })).code;
+const script = (await minify(readFileSync(js, "utf8"), { toplevel: true, compress: { passes: 3 }, ecma: 2020 })).code;
 const iconUrl = `data:image/png;base64,${readFileSync(icon).toString("base64")}`;
 const page = readFileSync(html, "utf8")
   .replaceAll("/*ICON*/", iconUrl)

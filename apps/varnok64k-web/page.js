@@ -102,7 +102,11 @@ function pause(paused) {
   wake();
   if (paused) {
     document.body.classList.add("ui");
-    if (firstFrame !== null) pausedLine();
+    // At once, the frame the show stopped at: the one that steps count from.
+    if (firstFrame !== null) {
+      show();
+      pausedLine();
+    }
   } else {
     history.replaceState(null, "", location.pathname + location.search);
     say("playing");
@@ -213,6 +217,10 @@ function picture(at) {
 }
 function draw() {
   requestAnimationFrame(draw);
+  show();
+}
+// The frame due now onto the canvas.
+function show() {
   if (dragTo !== null && dragTo !== position()) seek(dragTo);
   const at = X.present();
   if (!at) return;

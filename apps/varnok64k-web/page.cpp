@@ -90,7 +90,7 @@ EMSCRIPTEN_KEEPALIVE double position() { return static_cast<double>(host.target(
 // At each animation frame: the newest frame as RGBA, or null when the canvas is up to date.
 EMSCRIPTEN_KEEPALIVE const web::Picture* present() {
   if (over) host.keep_time();
-  return host.take_newest();
+  return host.refresh();
 }
 
 EMSCRIPTEN_KEEPALIVE const web::Picture* screenshot() { return host.screenshot(); }

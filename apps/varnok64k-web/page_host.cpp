@@ -16,7 +16,7 @@ namespace web {
 
 void PageHost::restart() {
   fast_ = true;  // up to the target, or the first frame: then the clock starts
-  fresh_ = false;
+  pacer_.clear();
   number_ = shown_ = 0;
   skipped_ = 0;
 }
@@ -36,6 +36,8 @@ void PageHost::pause(bool paused) {
   if (paused == paused_) return;
   anchor(emulated_now());
   paused_ = paused;
+  // The picture catches up with the show at once.
+  if (paused) pacer_.keep_newest();
 }
 
 void PageHost::set_speed(double speed) {
@@ -46,6 +48,7 @@ void PageHost::set_speed(double speed) {
 void PageHost::seek(std::uint64_t frame) {
   target_ = frame;
   fast_ = true;
+  pacer_.clear();
 }
 
 pc::Ticks PageHost::catch_up(pc::Ticks now) {
@@ -72,8 +75,21 @@ void PageHost::frame(const pc::FrameView& view) {
     fast_ = false;
     anchor(view.time);
   }
-  frame_ = view;
-  fresh_ = true;
+  queue(view);
+}
+
+// A frame as the page numbers it, its picture shared with the frame before when nothing changed.
+void PageHost::queue(const pc::FrameView& view) {
+  pc::FrameView numbered = view;
+  numbered.number = number_;
+  numbered.time = pc::retrace_time(number_);
+  auto copy = std::make_shared<pc::FrameCopy>(numbered);
+  auto image = std::make_shared<display::Image>();
+  display::render(numbered, *image);
+  if (newest_picture_ && newest_picture_->rgb == image->rgb) image.reset();
+  newest_ = copy;
+  if (image) newest_picture_ = std::move(image);
+  pacer_.arrived({std::move(copy), newest_picture_});
 }
 
 void PageHost::finish() {
@@ -85,17 +101,11 @@ void PageHost::finish() {
 
 void PageHost::keep_time() {
   const std::uint64_t retraces = emulated_now() / pc::kTicksPerRetrace;
-  if (retraces > number_ + skipped_ + 1) {
+  if (retraces > number_ + skipped_ + 1 && newest_) {
     number_ = retraces - skipped_ - 1;
-    fresh_ = true;
+    const pc::FrameCopy last = *newest_;  // its cursor blinks on
+    queue(last.view());
   }
-}
-
-pc::FrameView PageHost::view() const {
-  pc::FrameView view = frame_.view();
-  view.number = number_;
-  view.time = pc::retrace_time(number_);
-  return view;
 }
 
 const Picture* PageHost::picture(const display::Image& image) {
@@ -109,18 +119,20 @@ const Picture* PageHost::picture(const display::Image& image) {
   return &picture_;
 }
 
-const Picture* PageHost::take_newest() {
-  if (!fresh_) return nullptr;
-  fresh_ = false;
-  shown_ = number_;
-  shown_scene_ = frame_.scene;
-  display::render(view(), native_);
-  return picture(gentle_on_ ? gentle_.show(native_, page_clock() / 1000) : native_);
+const Picture* PageHost::refresh() {
+  const viewer::Picture next = pacer_.refresh();
+  // The frame due now, also when it looks as the one before did.
+  if (pacer_.shown().frame) {
+    shown_ = pacer_.shown().number();
+    shown_scene_ = pacer_.shown().frame->scene;
+  }
+  if (!next) return nullptr;
+  return picture(gentle_on_ ? gentle_.show(*next, page_clock() / 1000) : *next);
 }
 
 const Picture* PageHost::screenshot() {
-  if (native_.width <= 0) return nullptr;
-  return picture(display::screenshot_4_3(native_));
+  const viewer::Picture& shown = pacer_.shown().picture;
+  return shown ? picture(display::screenshot_4_3(*shown)) : nullptr;
 }
 
 }  // namespace web

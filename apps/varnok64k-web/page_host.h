@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The show's side of the page: each wait that ends on a retrace yields to the page until that
 // moment on the page's clock (paused, slower or faster as the viewer asks), a seek runs the show
-// without waiting up to its frame, and the newest frame is kept for the page to draw.
+// without waiting up to its frame, and the frames wait in the viewer's pacing queue for the page
+// to draw, so that none shown for a retrace alone is lost at a refresh below 70 Hz.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "pc/frame_copy.h"
 #include "pc/machine.h"
 #include "viewer/gentle_flashes.h"
+#include "viewer/pacing.h"
 
 namespace web {
 
@@ -46,11 +48,11 @@ class PageHost : public pc::Host {
   // cursor blinking on the page's clock as keep_time is called.
   void finish();
   void keep_time();
-  // The newest frame, when it is newer than the one taken before; else nullptr.
-  const Picture* take_newest();
+  // At a refresh of the page: the frame to draw now, or nullptr when the canvas is up to date.
+  const Picture* refresh();
   // The frame last taken at the size the window player saves it: 4:3, about 1440 across.
   const Picture* screenshot();
-  // The number of the frame last taken. Frames count those the show made, as the capture tool
+  // The number of the frame last drawn. Frames count those the show made, as the capture tool
   // numbers them: a retrace the page was too late for is no frame, so frame N here is the capture
   // tool's frame N, text-mode cursor included.
   std::uint64_t shown_frame() const { return shown_; }
@@ -63,20 +65,21 @@ class PageHost : public pc::Host {
  private:
   pc::Ticks emulated_now() const;  // the show's time that the page's clock stands for
   void anchor(pc::Ticks emulated);
-  pc::FrameView view() const;
+  void queue(const pc::FrameView& view);
   const Picture* picture(const display::Image& image);
 
   double anchor_ms_ = 0;
   pc::Ticks anchor_ticks_ = 0;
   double speed_ = 1;
-  bool paused_ = false, fast_ = false, fresh_ = false, gentle_on_ = false;
+  bool paused_ = false, fast_ = false, gentle_on_ = false;
   std::uint64_t target_ = 0;
   std::uint64_t number_ = 0, shown_ = 0;
   std::uint64_t skipped_ = 0;
   std::string shown_scene_;
-  pc::FrameCopy frame_;  // the newest frame, numbered number_ on the page
+  std::shared_ptr<pc::FrameCopy> newest_;  // numbered as on the page
+  viewer::Picture newest_picture_;
+  viewer::Pacer pacer_;
 
-  display::Image native_;
   viewer::GentleFlashes gentle_;
   std::vector<std::uint8_t> rgba_;
   Picture picture_{};

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the one-file page: page.html with page.js, the module gzipped by zopfli and packed in
 // printable characters, and the icon inlined as base64.
-// Usage: node make_page.mjs page.html page.js module.wasm icon.png out.html
+// The viewer's key table for the browser comes from a small module of its own, run here.
+// Usage: node make_page.mjs page.html page.js module.wasm keys.wasm icon.png out.html
 import { execFileSync } from "node:child_process";
 import { readFileSync, renameSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { basename } from "node:path";
 
-const [html, js, wasm, icon, out] = process.argv.slice(2);
+const [html, js, wasm, keysWasm, icon, out] = process.argv.slice(2);
 const module = readFileSync(wasm);
 // page.js provides these and no others: anything else would fail only once the page is opened.
 const provided = ["page.now", "page.sleep_until", "env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"];
@@ -38,10 +39,19 @@ const packed = pack(gzipped);
 // page counts its bytes.
 const { minify } = createRequire(import.meta.url)("terser");
 const script = (await minify(readFileSync(js, "utf8"), { toplevel: true, compress: { passes: 3 }, ecma: 2020 })).code;
+// What the keys' module imports is never called: it only formats a table.
+const keysModule = new WebAssembly.Module(readFileSync(keysWasm));
+const stubs = {};
+for (const { module: m, name } of WebAssembly.Module.imports(keysModule)) (stubs[m] ??= {})[name] = () => 0;
+const keysExports = new WebAssembly.Instance(keysModule, stubs).exports;
+keysExports._initialize?.();
+const keysAt = keysExports.browser_keys(), memory = new Uint8Array(keysExports.memory.buffer);
+const keys = Buffer.from(memory.subarray(keysAt, memory.indexOf(0, keysAt))).toString();
+JSON.parse(keys);
 const iconUrl = `data:image/png;base64,${readFileSync(icon).toString("base64")}`;
 const page = readFileSync(html, "utf8")
   .replaceAll("/*ICON*/", iconUrl)
-  .replace("/*SCRIPT*/", () => `const WASM="${packed}";\n${script}`);
+  .replace("/*SCRIPT*/", () => `const WASM="${packed}",KEYS=${keys};\n${script}`);
 writeFileSync(`${out}.tmp`, page);
 renameSync(`${out}.tmp`, out);
 const size = Buffer.byteLength(page);

@@ -128,40 +128,40 @@ function timeText(frame) {
   return `${Math.floor(tenths / 600)}:${String(Math.floor(tenths / 10) % 60).padStart(2, "0")}.${tenths % 10}`;
 }
 const stepTo = (frame) => X.paused() && seek(frame);
+// What the viewer's commands do here; the page has no quit (a tab is the browser's to close).
 const commands = {
-  pause: ["Pause or play", () => pause(!X.paused())],
-  step: ["One frame on (paused)", () => stepTo(position() + 1)],
-  back: ["One frame back (paused)", () => stepTo(position() - 1)],
-  later: ["10 s on", () => seek(position() + 701)],
-  earlier: ["10 s back", () => seek(position() - 701)],
-  next: ["Next scene", () => seek(SCENES[Math.min(SCENES.length - 1, sceneAt(position()) + 1)][1])],
-  previous: ["Previous scene", () => {
+  pause: () => pause(!X.paused()),
+  stepOn: () => stepTo(position() + 1),
+  stepBack: () => stepTo(position() - 1),
+  on: () => seek(position() + 701),
+  back: () => seek(position() - 701),
+  nextScene: () => seek(SCENES[Math.min(SCENES.length - 1, sceneAt(position()) + 1)][1]),
+  previousScene: () => {
     const k = sceneAt(position());
     seek(SCENES[position() - SCENES[k][1] < 70 ? Math.max(0, k - 1) : k][1]);
-  }],
-  restart: ["From the start", () => seek(0)],
-  slower: ["Slower", () => setSpeed(speed - 1)],
-  faster: ["Faster", () => setSpeed(speed + 1)],
-  help: ["These keys", () => (help.hidden = !help.hidden)],
-  screenshot: ["Save the frame as a PNG", () => screenshot()],
-  fullscreen: ["Fullscreen", () => fullscreen()],
+  },
+  restart: () => seek(0),
+  slower: () => setSpeed(speed - 1),
+  faster: () => setSpeed(speed + 1),
+  help: () => (help.hidden = !help.hidden),
+  screenshot: () => screenshot(),
+  fullscreen: () => fullscreen(),
 };
-// The page's keys; every other key without Ctrl, Alt or Meta is the show's, but those the
-// browser keeps (Tab, Escape, the function keys but F2).
-const KEYS = [["Ctrl+Space", "pause"], ["Pause", "pause"], ["Paused Space", "pause"], ["Paused .", "step"], ["Paused ArrowRight", "step"],
-              ["Paused ,", "back"], ["Paused ArrowLeft", "back"], ["Ctrl+ArrowRight", "later"], ["Ctrl+ArrowLeft", "earlier"],
-              ["Ctrl+ArrowDown", "next"], ["Ctrl+ArrowUp", "previous"], ["Ctrl+Home", "restart"], ["Ctrl+,", "slower"],
-              ["Ctrl+.", "faster"], ["Ctrl+/", "help"], ["F2", "screenshot"], ["Alt+Enter", "fullscreen"]];
-const browsers = /^(Tab|Escape|F([13-9]|1[0-2])|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
-help.textContent = KEYS.map(([key, command]) => `${key.replace("Paused ", "(paused) ")}: ${commands[command][0]}`)
-  .concat(["any other key: the show's own key (skips on)", "double-click: fullscreen"]).join("\n");
+// KEYS is the viewer's key table for the browser, as make_page.mjs writes it in: rows of
+// [chords, command, paused only, description]. Every other key without Ctrl, Alt or Meta is the
+// show's, but those the browser keeps (Tab, Escape, the function keys the table leaves).
+const rows = KEYS.filter(([, command]) => commands[command]);
+const browsers = /^(Tab|Escape|F\d+|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
+help.textContent = rows.map(([chords, , , what]) => `${chords.replaceAll(" ", " / ")}: ${what}`)
+  .concat(["double-click: fullscreen", "any other key is the show's: it rushes on"]).join("\n");
+const keyNames = { " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down" };
 addEventListener("keydown", (e) => {
   if (!X || e.metaKey || bar.contains(e.target instanceof Node ? e.target : null)) return;
-  const name = (e.ctrlKey ? "Ctrl+" : "") + (e.altKey ? "Alt+" : "") + (e.key === " " ? "Space" : e.key);
-  const key = KEYS.find(([k]) => k === name || (X.paused() && k === `Paused ${name}`));
-  if (key) {
+  const chord = `${e.ctrlKey ? "Ctrl+" : ""}${e.altKey ? "Alt+" : ""}${keyNames[e.key] ?? e.key}`.toLowerCase();
+  const row = rows.find(([chords, , pausedOnly]) => (!pausedOnly || X.paused()) && chords.toLowerCase().split(" ").includes(chord));
+  if (row) {
     e.preventDefault();
-    if (!e.repeat || key[1] !== "screenshot") commands[key[1]][1]();
+    if (!e.repeat || row[1] !== "screenshot") commands[row[1]]();
   } else if (!e.ctrlKey && !e.altKey && !browsers.test(e.key) && status === null && !X.paused()) {
     e.preventDefault();
     X.key();
@@ -186,12 +186,12 @@ function showBar() {
   }, 2000);
 }
 for (const event of ["pointermove", "pointerdown", "focusin"]) addEventListener(event, showBar);
-$("p").onclick = () => commands.pause[1]();
+$("p").onclick = commands.pause;
 $("v").onclick = () => setSpeed((speed + 1) % SPEEDS.length);
 $("k").onclick = () => status === null && X.key();
 $("s").onclick = () => screenshot();
 $("f").onclick = () => fullscreen();
-$("q").onclick = () => commands.help[1]();
+$("q").onclick = commands.help;
 $("g").onchange = (e) => X.gentle(e.target.checked);
 timeline.max = LAST;
 // Dragging shows the frames under the finger (one seek an animation frame) and lands exactly on release.
@@ -353,7 +353,7 @@ function unpack(text) {
 }
 async function start() {
   if (typeof WebAssembly !== "object" || typeof DecompressionStream !== "function") {
-    tell("This browser cannot play the show: it lacks WebAssembly or DecompressionStream. A current Chromium, Firefox or Safari plays it.");
+    tell("This browser cannot play the show: it lacks WebAssembly or DecompressionStream.");
     return;
   }
   try {

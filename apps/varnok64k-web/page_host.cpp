@@ -78,17 +78,24 @@ void PageHost::frame(const pc::FrameView& view) {
   queue(view);
 }
 
-// A frame as the page numbers it, its picture shared with the frame before when nothing changed.
+// A frame as the page numbers it. Its picture is the one before when the display state is the
+// same (the text cursor in the same phase): most text-mode frames are, and then neither a picture
+// nor a comparison of two is made.
 void PageHost::queue(const pc::FrameView& view) {
   pc::FrameView numbered = view;
   numbered.number = number_;
   numbered.time = pc::retrace_time(number_);
   auto copy = std::make_shared<pc::FrameCopy>(numbered);
-  auto image = std::make_shared<display::Image>();
-  display::render(numbered, *image);
-  if (newest_picture_ && newest_picture_->rgb == image->rgb) image.reset();
+  const auto phase = [](std::uint64_t n) { return n / display::kCursorBlinkFrames % 2; };
+  const bool same = newest_picture_ && copy->mode == newest_->mode && copy->bytes == newest_->bytes &&
+                    copy->dac == newest_->dac && copy->cursor_col == newest_->cursor_col &&
+                    copy->cursor_row == newest_->cursor_row && phase(copy->number) == phase(newest_->number);
+  if (!same) {
+    auto image = std::make_shared<display::Image>();
+    display::render(numbered, *image);
+    newest_picture_ = std::move(image);
+  }
   newest_ = copy;
-  if (image) newest_picture_ = std::move(image);
   pacer_.arrived({std::move(copy), newest_picture_});
 }
 

@@ -152,7 +152,8 @@ test("the timeline's scenes are the show's, and every control has a name", async
   const starts = golden.map((line) => line.split(" ")).filter(([, scene], k, all) => k === 0 || scene !== all[k - 1][1]);
   assert.deepEqual(await browser.evaluate("varnok64k.scenes"), starts.map(([frame, scene]) => [scene, Number(frame)]));
   const unnamed = await browser.evaluate(`[...document.querySelectorAll("#b button, #b input")]
-    .filter((e) => !(e.getAttribute("aria-label") || e.textContent.trim() || e.closest("label")?.textContent.trim())).map((e) => e.id)`);
+    .filter((e) => !(e.getAttribute("aria-label") || /[a-z]/i.test(e.textContent) || e.closest("label")?.textContent.trim()))
+    .map((e) => e.id)`);
   assert.deepEqual(unnamed, []);
 });
 

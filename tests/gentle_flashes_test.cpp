@@ -57,7 +57,7 @@ TEST(GentleFlashes, FlashesInTheWorstSecond) {
 }
 
 // Black and white every other frame for 2 s, then black: three flashes pass as they are, the rest
-// is held or blended, and the black after is the show's.
+// is held, and the black after is the show's.
 TEST(GentleFlashes, HoldsTheFourthFlashOfASecondAndPassesTheRest) {
   viewer::GentleFlashes gentle;
   viewer::FlashCount shown;

@@ -40,15 +40,6 @@ void forget_before(std::vector<double>& times, double seconds) {
   times.erase(times.begin(), std::find_if(times.begin(), times.end(), [&](double t) { return t > seconds - 1.0; }));
 }
 
-// a + (b - a) * weight / 256, per component, rounded.
-void blend(const display::Image& a, const display::Image& b, int weight, display::Image& out) {
-  out.width = a.width;
-  out.height = a.height;
-  out.rgb.resize(a.rgb.size());
-  for (std::size_t i = 0; i < a.rgb.size(); ++i)
-    out.rgb[i] = static_cast<std::uint8_t>(a.rgb[i] + ((b.rgb[i] - a.rgb[i]) * weight + 128) / 256);
-}
-
 }  // namespace
 
 double relative_luminance(const display::Image& image) {
@@ -105,18 +96,6 @@ const display::Image& GentleFlashes::show(const display::Image& frame, double se
   Changes with_frame = changes_;
   if (with_frame.add(relative_luminance(frame))) {
     if (!allowed(seconds)) {
-      // The furthest blend that keeps the running change below a step; 0 is the picture shown.
-      const bool same_size = frame.width == shown_.width && frame.height == shown_.height;
-      int weight = 0;
-      for (int step = 128; same_size && step > 0; step /= 2) {
-        blend(shown_, frame, weight + step, blend_);
-        Changes trial = changes_;
-        if (!trial.add(relative_luminance(blend_))) weight += step;
-      }
-      if (weight > 0) {
-        blend(shown_, frame, weight, blend_);
-        std::swap(shown_, blend_);
-      }
       changes_.add(relative_luminance(shown_));
       return shown_;
     }

@@ -49,8 +49,8 @@ class FlashCount {
 };
 
 // Passes each picture on unless it would make more than three flashes in the second before it;
-// then it shows the blend of the picture shown last and the new one that goes furthest towards
-// the new one without making a change count (holding the one shown last where the sizes differ).
+// then the picture shown last stays (a flash of one frame is held over; the page counts its bytes,
+// and a blend towards the new picture cost a fifth of a kilobyte more).
 class GentleFlashes {
  public:
   // The picture to show for `frame`, presented at `seconds` (a clock that only goes on).
@@ -61,7 +61,7 @@ class GentleFlashes {
 
   Changes changes_;
   std::vector<double> times_;  // of the changes shown within the last second
-  display::Image shown_, blend_;
+  display::Image shown_;
 };
 
 }  // namespace viewer

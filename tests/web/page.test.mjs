@@ -169,6 +169,10 @@ test("with less motion asked for, the page starts paused on frame 0 with the fla
   await browser.page("Emulation.setEmulatedMedia", { features: [] });
 });
 
+test("the page is one file of at most 64 KiB", () => {
+  assert.ok(readFileSync(pagePath).length <= 65536, `${readFileSync(pagePath).length} bytes`);
+});
+
 test("a page that cannot start says so in words", async () => {
   const damaged = join(work, "damaged.html");
   writeFileSync(damaged, readFileSync(pagePath, "utf8").replace(/const WASM="[^"]{64}/, `const WASM="${"A".repeat(64)}`));

@@ -263,6 +263,7 @@ TEST(PlayerCommandLineTest, HelpVersionAndRefusalsNeedNoDisplay) {
       {{"--start", "0:99"}, 2, "", "a scene's name, a frame number or a time"},
       {{"--start", ".5s"}, 2, "", "no display to open a window on"},
       {{"--start", "fin"}, 2, "", "no display to open a window on"},
+      {{"--gentle-flashes"}, 2, "", "no display to open a window on"},
       {{"--refresh", "fast"}, 2, "", "--refresh takes native or desktop"},
       {{"--screenshots", "/nonexistent/folder"}, 2, "", "is not a folder"},
   };

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "display/display.h"
 #include "pc/machine.h"
 #include "scene64k/kept_state.h"
+#include "viewer/gentle_flashes.h"
 #include "viewer/keys.h"
 #include "viewer/realtime_host.h"
 #include "viewer/show.h"
@@ -108,12 +110,13 @@ enum class Ending { Show, User };
 class Player {
  public:
   Player(player::Window& window, viewer::Viewer& viewer, Uint32 ended_event, player::PresentStats& stats,
-         const std::string& screenshots)
+         const std::string& screenshots, bool gentle_flashes)
       : window_(window),
         viewer_(viewer),
         ended_event_(ended_event),
         stats_(stats),
         screenshots_(screenshots),
+        gentle_flashes_(gentle_flashes),
         help_(viewer::help_lines(viewer::Screen::Window)) {}
 
   // Presents the frames at every refresh until the show ends or the viewer ends it.
@@ -136,6 +139,9 @@ class Player {
         static const display::Image none;
         static const std::vector<std::string> no_help;
         const display::Image* picture = viewer_.picture();
+        // For the window only: F12 above saved the show's own frame.
+        if (picture && gentle_flashes_)
+          picture = &gentle_.show(*picture, std::chrono::duration<double>(now.time_since_epoch()).count());
         window_.show(picture ? *picture : none, line_.text, line_.alpha, viewer_.help_shown() ? help_ : no_help);
         dirty_ = false;
         stats_.presented(Clock::now());
@@ -186,7 +192,9 @@ class Player {
   const Uint32 ended_event_;
   player::PresentStats& stats_;
   const std::string& screenshots_;
+  const bool gentle_flashes_;
   const std::vector<std::string> help_;
+  viewer::GentleFlashes gentle_;
   viewer::Line line_;
   bool dirty_ = false;
 };
@@ -317,7 +325,7 @@ int main(int argc, char** argv) {
       SDL_PushEvent(&e);
     });
     player::on_lost_x11_connection(lost_display);
-    ending = Player(window, viewer, ended_event, stats, options.screenshots).run();
+    ending = Player(window, viewer, ended_event, stats, options.screenshots, options.gentle_flashes).run();
     host.stop();
     show_thread.join();
     if (std::getenv("VARNOK64K_STATS")) stats.print(result.time, window.refresh_period(), window.renderer_name());

@@ -23,6 +23,7 @@ const char kUsage[] =
     "  --fullscreen        start in fullscreen\n"
     "  --refresh native    in fullscreen, a mode of 70 Hz (or a multiple) where the screen has one\n"
     "  --refresh desktop   in fullscreen, the desktop's own mode (the default)\n"
+    "  --gentle-flashes    at most three flashes a second reach the window (F12 saves the show's frame)\n"
     "  --scale N           a window of N x 320x240 (1 to 16); default: the largest that fits\n"
     "  --start WHERE       start at a scene (its name, in any case), a frame (0 to 999999999) or\n"
     "                      a time below 100 hours: M:SS or H:MM:SS (minutes and seconds below 60,\n"
@@ -94,6 +95,8 @@ Parsed parse(int argc, char** argv, Options& options) {
       return written("the version");
     } else if (!std::strcmp(arg, "--fullscreen")) {
       options.fullscreen = true;
+    } else if (!std::strcmp(arg, "--gentle-flashes")) {
+      options.gentle_flashes = true;
     } else if (!std::strcmp(arg, "--refresh")) {
       if (!takes_value()) return Parsed::Error;
       if (std::strcmp(value, "native") && std::strcmp(value, "desktop"))

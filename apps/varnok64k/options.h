@@ -12,6 +12,7 @@ namespace player {
 struct Options {
   bool fullscreen = false;
   bool native_refresh = false;  // fullscreen in a mode of the VGA's rate or a multiple of it
+  bool gentle_flashes = false;  // at most three flashes a second reach the window
   int scale = 0;                // window of scale x 320x240; 0: fit the desktop
   viewer::Moment start;
   std::string screenshots = ".";

@@ -8,6 +8,19 @@ import { miniBrowsers, WebKit } from "./webkit.mjs";
 
 const onPath = (name) => (process.env.PATH ?? "").split(delimiter).map((dir) => join(dir, name)).find((path) => existsSync(path));
 
+// The engine's program, or the test skips (status 77) where it or the page is missing.
+export function browserOrSkip(engine, pagePath) {
+  const executable = engines[engine].find();
+  for (const [missing, what] of [[!existsSync(pagePath), `${pagePath} is not built (the web build needs emscripten)`],
+                                 [!executable, `${engines[engine].package} is not installed`]]) {
+    if (missing) {
+      console.log(`skipped: ${what}; scripts/install-deps --test installs it`);
+      process.exit(77);
+    }
+  }
+  return executable;
+}
+
 export const engines = {
   chromium: { find: () => process.env.CHROMIUM || onPath("chromium"), launch: (path) => Chromium.launch(path), package: "chromium" },
   firefox: { find: () => onPath("firefox-esr"), launch: (path) => Firefox.launch(path), package: "firefox-esr" },

@@ -30,11 +30,8 @@ export class Chromium extends Driver {
   }
 
   constructor(child, profile) {
-    super();
-    this.child = child;
+    super(child);
     this.profile = profile;
-    this.next = 1;
-    this.pending = new Map();
     this.listeners = [];
     this.stderr = "";
     child.stdio[2].on("data", (d) => { this.stderr += d; });

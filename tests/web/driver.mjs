@@ -4,6 +4,12 @@
 // `errors`, what the page logged as errors where the engine tells.
 export class Driver {
   errors = [];
+  pending = new Map();  // of the protocol's calls under way, by id
+  next = 1;
+
+  constructor(child) {
+    this.child = child;
+  }
 
   // Polls the expression until it is true-ish; its value, or an error after timeoutMs. While a
   // page loads, the expression may not make sense yet: an error counts as false until then.

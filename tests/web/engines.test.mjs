@@ -5,24 +5,17 @@
 // its own keys.
 // Usage: node --experimental-websocket engines.test.mjs ENGINE PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
-import { engines } from "./browsers.mjs";
+import { browserOrSkip, engines } from "./browsers.mjs";
 import { differingChannels, nativePng, shown } from "./pictures.mjs";
 
 const [engine, pagePath, capture] = process.argv.slice(2);
-const executable = engines[engine].find();
-for (const [missing, what] of [[!existsSync(pagePath), `${pagePath} is not built (the web build needs emscripten)`],
-                               [!executable, `${engines[engine].package} is not installed`]]) {
-  if (missing) {
-    console.log(`skipped: ${what}; scripts/install-deps --test installs it`);
-    process.exit(77);
-  }
-}
+const executable = browserOrSkip(engine, pagePath);
 const work = mkdtempSync(join(tmpdir(), `varnok64k-${engine}-test-`));
 let browser;
 

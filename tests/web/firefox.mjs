@@ -42,11 +42,8 @@ export class Firefox extends Driver {
   }
 
   constructor(child, profile) {
-    super();
-    this.child = child;
+    super(child);
     this.profile = profile;
-    this.next = 1;
-    this.pending = new Map();
   }
 
   connect(url) {

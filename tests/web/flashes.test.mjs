@@ -3,21 +3,13 @@
 // every one of the show's one-frame white flashes reaches the canvas.
 // Usage: node flashes.test.mjs PAGE
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
-import { engines } from "./browsers.mjs";
+import { browserOrSkip, engines } from "./browsers.mjs";
 import { oneFrameFlashes, recordShown } from "./flashes.mjs";
 
 const [pagePath] = process.argv.slice(2);
-const chromium = engines.chromium.find();
-for (const [missing, what] of [[!existsSync(pagePath), `${pagePath} is not built (the web build needs emscripten)`],
-                               [!chromium, "chromium is not installed"]]) {
-  if (missing) {
-    console.log(`skipped: ${what}; scripts/install-deps --test installs it`);
-    process.exit(77);
-  }
-}
+const chromium = browserOrSkip("chromium", pagePath);
 
 test("every one-frame flash of the whole show reaches a 60 Hz page", async () => {
   const browser = await engines.chromium.launch(chromium);

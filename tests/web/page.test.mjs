@@ -9,18 +9,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
-import { engines } from "./browsers.mjs";
+import { browserOrSkip, engines } from "./browsers.mjs";
 import { differingChannels, nativePng, shown } from "./pictures.mjs";
 
 const [pagePath, capture] = process.argv.slice(2);
-const chromium = engines.chromium.find();
-for (const [missing, what] of [[!existsSync(pagePath), `${pagePath} is not built (the web build needs emscripten)`],
-                               [!chromium, "chromium is not installed"]]) {
-  if (missing) {
-    console.log(`skipped: ${what}; scripts/install-deps --test installs it`);
-    process.exit(77);
-  }
-}
+const chromium = browserOrSkip("chromium", pagePath);
 const work = mkdtempSync(join(tmpdir(), "varnok64k-page-test-"));
 let browser;
 

@@ -40,8 +40,7 @@ export class WebKit extends Driver {
   }
 
   constructor(child, base) {
-    super();
-    this.child = child;
+    super(child);
     this.base = base;
     this.stderr = "";
     child.stderr.on("data", (d) => { this.stderr += d; });

@@ -27,6 +27,8 @@ bool blank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
 }  // namespace
 
+const char* cp437_utf8(std::uint8_t ch) { return kCp437[ch]; }
+
 std::string console_utf8(const std::uint8_t* text) {
   std::string out;
   auto ch = [text](int col, int row) { return text[pc::text_offset(col, row)]; };

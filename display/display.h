@@ -42,6 +42,15 @@ struct Rect {
 // The largest 4:3 area centred in a width x height window; the rest is border.
 Rect letterbox_4_3(int width, int height);
 
+// A code page 437 character as the screen shows it, in UTF-8 (at most three bytes).
+const char* cp437_utf8(std::uint8_t ch);
+
+// A DAC component (0 to 63) as an 8-bit level, 63 giving 255.
+inline std::uint8_t widen_dac(std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+
+// The sixteen text attributes are shown through these DAC entries.
+inline constexpr int kAttributeEntry[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
 // The text cells as UTF-8 lines (code page 437 mapped to Unicode), trailing blank
 // columns and rows trimmed; each line ends with a line feed.
 std::string console_utf8(const std::uint8_t* text);

@@ -16,16 +16,12 @@ constexpr int kTextHeight = pc::kTextRows * kCellHeight;  // 400
 constexpr int kCursorTop = 13;
 constexpr int kCursorBottom = 14;
 
-// The sixteen text attributes are shown through these DAC entries.
-constexpr int kAttributeEntry[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 struct Rgb {
   std::uint8_t r, g, b;
 };
 
 Rgb dac_colour(const std::uint8_t* dac, int entry) {
-  auto widen = [](std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); };
-  return {widen(dac[entry * 3]), widen(dac[entry * 3 + 1]), widen(dac[entry * 3 + 2])};
+  return {widen_dac(dac[entry * 3]), widen_dac(dac[entry * 3 + 1]), widen_dac(dac[entry * 3 + 2])};
 }
 
 void put(std::uint8_t* p, Rgb c) {

@@ -27,7 +27,7 @@ RunResult go(void (*show)(), const RunOptions& options) {
   } catch (const Stop&) {
   }
   m.host = nullptr;  // the host may not outlive the run
-  return RunResult{status, m.text, m.cursor_col, m.cursor_row, m.now};
+  return RunResult{status, m.text, m.cursor_col, m.cursor_row, m.now, m.dac};
 }
 
 }  // namespace

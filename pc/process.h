@@ -24,6 +24,7 @@ struct RunResult {
   std::array<std::uint8_t, kTextBytes> text;  // the console's last text screen
   int cursor_col, cursor_row;                 // 1-based
   Ticks time;                                 // the emulated time reached
+  std::array<std::uint8_t, kDacBytes> dac;    // the palette then, for the last screen's colours
 };
 
 // Runs the show on a fresh PC against the host.

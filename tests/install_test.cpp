@@ -85,10 +85,11 @@ class InstallTest : public testing::Test {
 TempDir* InstallTest::root_ = nullptr;
 
 TEST_F(InstallTest, PutsBothProgramsPagesDesktopEntryMetainfoAndIconsInTheirPlaces) {
-  for (const char* file : {"games/varnok64k", "games/varnok64k-capture", "share/man/man6/varnok64k.6.gz",
-                           "share/man/man6/varnok64k-capture.6.gz", "share/applications/varnok64k.desktop",
-                           "share/metainfo/invalid.varnok64k.varnok64k.metainfo.xml",
-                           "share/lintian/overrides/varnok64k", "share/doc/varnok64k/copyright"})
+  for (const char* file :
+       {"games/varnok64k", "games/varnok64k-capture", "games/varnok64k-term", "share/man/man6/varnok64k.6.gz",
+        "share/man/man6/varnok64k-capture.6.gz", "share/man/man6/varnok64k-term.6.gz",
+        "share/applications/varnok64k.desktop", "share/metainfo/invalid.varnok64k.varnok64k.metainfo.xml",
+        "share/lintian/overrides/varnok64k", "share/doc/varnok64k/copyright"})
     EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
   for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
     EXPECT_TRUE(fs::is_regular_file(installed("share/icons/hicolor/" + std::string(size) + "/apps/varnok64k.png")))
@@ -126,6 +127,7 @@ TEST_F(InstallTest, ManualPagesFormatCleanlyAndListEveryOptionOfTheHelp) {
   const Page pages[] = {
       {"share/man/man6/varnok64k.6.gz", "varnok64k - ", "games/varnok64k"},
       {"share/man/man6/varnok64k-capture.6.gz", "varnok64k-capture - ", "games/varnok64k-capture"},
+      {"share/man/man6/varnok64k-term.6.gz", "varnok64k-term - ", "games/varnok64k-term"},
   };
   for (const Page& page : pages) {
     const auto shown = show_manual_page(installed(page.file));
@@ -175,7 +177,7 @@ TEST_F(PackageTest, DependsOnTheLibrariesLoaded) {
   const auto fields = run_program("/usr/bin/env", {"dpkg-deb", "--field", deb_.string(), "Depends", "Recommends"});
   ASSERT_EQ(fields.status, 0) << fields.err;
   const std::set<std::string> depends = packages_of(fields.out, "Depends");
-  for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "zlib1g"})
+  for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "zlib1g", "libchafa0"})
     EXPECT_TRUE(depends.count(package)) << package << " in " << fields.out;
   EXPECT_EQ(packages_of(fields.out, "Recommends"), std::set<std::string>{"ffmpeg"}) << fields.out;
 }

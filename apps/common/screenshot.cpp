@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -14,30 +13,26 @@
 
 namespace frontend {
 
-std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder) {
-  if (native.width <= 0) return "";
+std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder,
+                            std::string& error) {
+  if (native.width <= 0) return error = "no frame yet", "";
   std::vector<std::uint8_t> png;
-  std::string error;
   // A fresh random name, made exclusively: a link planted in the folder is never written through.
   std::string partial = folder + "/.varnok64k-XXXXXX";
   if (!frontend::encode_png(display::screenshot_4_3(native), png, error) ||
-      !frontend::write_temporary_file(partial, png.data(), png.size(), error)) {
-    std::fprintf(stderr, "varnok64k: screenshot not saved: %s\n", error.c_str());
+      !frontend::write_temporary_file(partial, png.data(), png.size(), error))
     return "";
-  }
   // Complete before it takes its name; a link never replaces a file that is there.
   std::string name = viewer::screenshot_name(frame_number);
   for (int n = 2; link(partial.c_str(), (folder + "/" + name).c_str()) != 0; ++n) {
     if (errno != EEXIST || n > 9999) {
-      std::fprintf(stderr, "varnok64k: screenshot not saved: %s: %s\n", name.c_str(), std::strerror(errno));
+      error = name + ": " + std::strerror(errno);
       unlink(partial.c_str());
       return "";
     }
     name = viewer::screenshot_name(frame_number, n);
   }
   unlink(partial.c_str());
-  std::printf("%s\n", name.c_str());
-  std::fflush(stdout);
   return name;
 }
 

@@ -9,8 +9,9 @@
 
 namespace frontend {
 
-// Writes the picture into `folder` under a name no file has yet and prints that name on
-// standard output; returns it, or an empty string after saying on standard error why not.
-std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder);
+// Writes the picture into `folder` under a name no file has yet; returns that name, or an empty
+// string and why not in `error`. Each host tells the name its own way.
+std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder,
+                            std::string& error);
 
 }  // namespace frontend

@@ -130,8 +130,7 @@ class Player {
       const auto now = Clock::now();
       if (viewer_.refresh(now)) dirty_ = true;
       if (const auto took = viewer_.take_seek_time()) stats_.seeked(*took);
-      if (const viewer::PacedFrame* shot = viewer_.screenshot_due())
-        viewer_.screenshot_saved(frontend::save_screenshot(*shot->picture, shot->number(), screenshots_), now);
+      if (const viewer::PacedFrame* shot = viewer_.screenshot_due()) viewer_.screenshot_saved(save(*shot), now);
       const viewer::Line line = viewer_.line(now);
       if (line.text != line_.text || line.alpha != line_.alpha) dirty_ = true;
       line_ = line;
@@ -157,6 +156,19 @@ class Player {
   static bool wait_event(SDL_Event& e, Clock::time_point until) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     return SDL_WaitEventTimeout(&e, static_cast<int>(std::max<std::int64_t>(0, left.count()))) != 0;
+  }
+
+  // F12's picture, its name printed where the player was started; empty when it was not saved.
+  std::string save(const viewer::PacedFrame& shot) {
+    std::string error;
+    const std::string name = frontend::save_screenshot(*shot.picture, shot.number(), screenshots_, error);
+    if (name.empty()) {
+      std::fprintf(stderr, "varnok64k: screenshot not saved: %s\n", error.c_str());
+      return name;
+    }
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
+    return name;
   }
 
   const Ending* handle(const SDL_Event& e) {
@@ -295,10 +307,10 @@ int main(int argc, char** argv) {
   if (!check_start(host, start)) return kBadUsage;
   player::catch_x11_errors();
   if (!init_video()) {
-    std::fprintf(
-        stderr,
-        "varnok64k: no display to open a window on: %s; varnok64k-capture renders the show to files without one\n",
-        no_display_reason().c_str());
+    // Over SSH or on a console the show can still be seen, in the terminal.
+    std::fprintf(stderr, "varnok64k: no display to open a window on: %s; %s\n", no_display_reason().c_str(),
+                 isatty(STDOUT_FILENO) ? "varnok64k-term plays the show in this terminal"
+                                       : "varnok64k-capture renders the show to files without one");
     return kBadUsage;
   }
   pc::RunResult result{};

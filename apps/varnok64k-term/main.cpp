@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// varnok64k-term: plays the show in the terminal it runs in, the text screens as characters and
+// the pictures as terminal graphics, then leaves the console's last text screen there in its colours.
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "apps/varnok64k-term/cells.h"
+#include "apps/varnok64k-term/graphics.h"
+#include "apps/varnok64k-term/output_thread.h"
+#include "apps/varnok64k-term/sixel_query.h"
+#include "apps/varnok64k-term/term_player.h"
+#include "apps/varnok64k-term/terminal.h"
+#include "scene64k/kept_state.h"
+#include "viewer/moment.h"
+#include "viewer/realtime_host.h"
+#include "viewer/show.h"
+#include "viewer/texts.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kBadUsage = 2;
+constexpr int kWriteFailed = 3;
+constexpr int kLostTerminal = 4;
+// How long a terminal may take to say what it is, before the show starts.
+constexpr int kQueryMs = 300;
+// A terminal that takes no byte for this long at the end is taken as gone.
+constexpr int kStallMs = 5000;
+
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "varnok64k-term: %s\n", message.c_str());
+  return status;
+}
+
+bool parse_depth(const std::string& word, terminal::Depth& out) {
+  if (word == "24bit") return out = terminal::Depth::True, true;
+  if (word == "256") return out = terminal::Depth::Indexed256, true;
+  if (word == "16") return out = terminal::Depth::Indexed16, true;
+  return false;
+}
+
+// Checks --start against the show before the terminal is taken; the host keeps what the run to
+// it saw, so that the show starts near it.
+bool check_start(viewer::RealTimeHost& host, const viewer::Target& start) {
+  if (start.frame == 0 && start.scene.empty()) return true;
+  std::string scenes;
+  std::uint64_t last = 0;
+  if (host.probe(start, scenes, last)) return true;
+  if (!start.scene.empty())
+    fail(kBadUsage,
+         "--start: no scene '" + start.scene + "'; give one of " + scenes + ", a frame number or a time like 1:23.5");
+  else
+    fail(kBadUsage, "--start: the show ends at frame " + std::to_string(last) + " (" + viewer::time_text(last) +
+                        "); give an earlier frame or time, or a scene's name");
+  return false;
+}
+
+void print_stats(const terminal::PlayStats& stats, pc::Ticks end, std::uint64_t written) {
+  const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+  const double emulated = static_cast<double>(end - pc::retrace_time(stats.first_number)) / pc::kTicksPerSecond;
+  const double wall = seconds(stats.ended - stats.first_frame);
+  std::fprintf(stderr,
+               "varnok64k-term: emulated %.3f s from frame %llu in %.3f s of wall clock (%.4f); first frame after "
+               "%.0f ms; %llu frames sent, %llu bytes (%.0f bytes/s)\n",
+               emulated, static_cast<unsigned long long>(stats.first_number), wall, wall / emulated,
+               seconds(stats.first_frame - stats.started) * 1000, static_cast<unsigned long long>(stats.frames_sent),
+               static_cast<unsigned long long>(written), written / seconds(stats.ended - stats.started));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  terminal::PlayStats stats;
+  stats.started = viewer::Clock::now();
+  // A closed terminal is a write error to report, not a signal to die of.
+  signal(SIGPIPE, SIG_IGN);
+  std::string graphics_word = "auto", colours_word = "auto", start_word, screenshots = ".";
+  bool paused = false;
+  CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics."};
+  app.add_option("--graphics", graphics_word,
+                 "symbols, sixels, kitty or iterm (default: the best the terminal is known or says to show)")
+      ->type_name("KIND");
+  app.add_option("--colours", colours_word, "24bit, 256 or 16 (default: what COLORTERM and terminfo say)")
+      ->type_name("N");
+  app.add_option("--start", start_word, "start at a scene (its name), a frame (a number) or a time (1:23.5)")
+      ->type_name("WHERE");
+  app.add_flag("--paused", paused, "start paused (at --start's moment when given)");
+  app.add_option("--screenshots", screenshots, "where F12 saves pictures (default: the current directory)")
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory);
+  app.set_version_flag("--version", "varnok64k-term " VARNOK_VERSION);
+  app.footer(
+      "keys (F1 lists them while playing): Ctrl+Space pause and go on (Space goes on too); while\n"
+      "  paused . or Right one frame on, , or Left one frame back; Ctrl+Left / Ctrl+Right 10 s back /\n"
+      "  on; Ctrl+Up / Ctrl+Down previous / next scene; Ctrl+Home or Ctrl+R from the start; Ctrl+S /\n"
+      "  Ctrl+F slower / faster; F12 or F2 save the frame as a PNG; Ctrl+Q, Ctrl+X or Ctrl+C quit.\n"
+      "  Any other key is the show's: it rushes to its end.\n"
+      "\n"
+      "exit status: 0 the show ended or was quit; 1 the show could not allocate its buffers;\n"
+      "  2 a bad option or no terminal; 3 the closing line could not be written; 4 the terminal was lost");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return fail(kBadUsage, e.what());
+  }
+  terminal::Graphics graphics(environ);
+  terminal::Protocol protocol = graphics.detected();
+  if (graphics_word != "auto" && !terminal::parse_protocol(graphics_word, protocol))
+    return fail(kBadUsage, "--graphics takes symbols, sixels, kitty or iterm, not '" + graphics_word + "'");
+  terminal::Depth depth = terminal::colour_depth(std::getenv("COLORTERM"), terminal::terminfo_colours(STDOUT_FILENO));
+  if (colours_word != "auto" && !parse_depth(colours_word, depth))
+    return fail(kBadUsage, "--colours takes 24bit, 256 or 16, not '" + colours_word + "'");
+  viewer::Target start;
+  if (!start_word.empty()) {
+    const auto moment = viewer::parse_moment(start_word);
+    if (!moment)
+      return fail(kBadUsage, "--start takes a scene's name, a frame number or a time like 1:23.5 or 83.5s, not '" +
+                                 start_word + "'");
+    start.frame = moment->frame;
+    start.scene = moment->scene;
+  }
+  viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
+  viewer::ThreadWaiter waiter;
+  viewer::RealTimeHost host(show, waiter);
+  if (!check_start(host, start)) return kBadUsage;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return fail(kBadUsage, "standard input and output must be a terminal; varnok64k-capture renders the show to files");
+
+  int wake[2];
+  if (pipe(wake) != 0) return fail(kBadUsage, std::string("cannot make a pipe: ") + std::strerror(errno));
+  terminal::catch_signals(wake[1]);
+  if (!terminal::enter_terminal(STDIN_FILENO)) return fail(kBadUsage, "cannot put the terminal in raw mode");
+  // A terminal whose name tells of no images may still show sixels: it is asked.
+  if (graphics_word == "auto" && protocol == terminal::Protocol::Symbols &&
+      terminal::terminal_shows_sixels(STDIN_FILENO, STDOUT_FILENO, kQueryMs))
+    protocol = terminal::Protocol::Sixels;
+
+  terminal::PlayerSettings settings;
+  settings.wake_fd = wake[0];
+  settings.protocol = protocol;
+  settings.depth = depth;
+  settings.screenshots = screenshots;
+  pc::RunResult result{};
+  terminal::Ending ending;
+  std::uint64_t written = 0;
+  {
+    terminal::OutputThread output(STDOUT_FILENO, wake[1]);
+    viewer::Viewer viewing(host, start);
+    if (paused) viewing.command(viewer::Command::Pause, viewer::Clock::now());
+    std::thread show_thread([&] {
+      result = host.play();
+      const char c = terminal::kShowEnded;
+      [[maybe_unused]] const ssize_t n = write(wake[1], &c, 1);
+    });
+    ending = terminal::play(settings, viewing, graphics, output, stats);
+    if (ending != terminal::Ending::Show) stats.ended = viewer::Clock::now();
+    host.stop();
+    show_thread.join();
+    // What is under way goes out whole, however slow the terminal, unless it takes nothing more.
+    if (ending != terminal::Ending::LostTerminal && !output.drain(kStallMs)) ending = terminal::Ending::LostTerminal;
+    written = output.written();
+  }
+  terminal::leave_terminal();
+  if (ending != terminal::Ending::LostTerminal && std::getenv("VARNOK64K_STATS"))
+    print_stats(stats, result.time, written);
+  if (ending == terminal::Ending::LostTerminal) return kLostTerminal;
+  if (ending == terminal::Ending::User) return 0;
+  const std::string closing = terminal::closing_text(result.text.data(), result.dac.data(), depth);
+  std::fwrite(closing.data(), 1, closing.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return fail(kWriteFailed, std::string("cannot write the closing line: ") + std::strerror(errno));
+  return result.status;
+}

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal player's loop: keys to the viewer's commands, frames to the terminal when it is ready.
+#include "apps/varnok64k-term/term_player.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "apps/common/screenshot.h"
+#include "apps/varnok64k-term/input_decoder.h"
+#include "apps/varnok64k-term/screen.h"
+#include "viewer/keys.h"
+
+namespace terminal {
+
+namespace {
+
+using viewer::Clock;
+
+// Keys, the output and the show's frames are looked at least this often.
+constexpr int kLookMs = 5;
+// An Escape with nothing after it for this long is the key itself.
+constexpr int kEscapeMs = 40;
+
+class Player {
+ public:
+  Player(const PlayerSettings& s, viewer::Viewer& viewer, Graphics& graphics, OutputThread& output, PlayStats& stats)
+      : s_(s),
+        viewer_(viewer),
+        output_(output),
+        stats_(stats),
+        screen_(graphics, s.protocol, s.depth),
+        help_(viewer::help_lines(viewer::Screen::Terminal)) {
+    screen_.resize(terminal_size(s.out_fd));
+  }
+
+  Ending run() {
+    auto last_input = Clock::now();
+    for (;;) {
+      pollfd fds[2] = {{s_.in_fd, POLLIN, 0}, {s_.wake_fd, POLLIN, 0}};
+      poll(fds, 2, kLookMs);
+      if (fds[1].revents & POLLIN) {
+        char bytes[64];
+        const ssize_t n = read(s_.wake_fd, bytes, sizeof bytes);
+        for (ssize_t i = 0; i < n; ++i) {
+          switch (bytes[i]) {
+            case 'q':
+              return Ending::User;
+            case 'h':
+            case 'e':
+              return Ending::LostTerminal;
+            case 'w':
+              screen_.resize(terminal_size(s_.out_fd));
+              redraw_ = true;
+              // Said again should the new size be too small too.
+              told_small_ = false;
+              break;
+            case kShowEnded:
+              stats_.ended = Clock::now();
+              return Ending::Show;
+            default:
+              break;
+          }
+        }
+      }
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        char bytes[256];
+        const ssize_t n = read(s_.in_fd, bytes, sizeof bytes);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return Ending::LostTerminal;
+        if (n > 0) {
+          last_input = Clock::now();
+          for (const Key& k : decoder_.feed(bytes, static_cast<std::size_t>(n)))
+            if (key(k)) return Ending::User;
+        }
+      } else if (decoder_.waiting() && Clock::now() - last_input > std::chrono::milliseconds(kEscapeMs)) {
+        for (const Key& k : decoder_.idle())
+          if (key(k)) return Ending::User;
+      }
+      // The pacing picks the frame due only once the terminal has taken the last one.
+      if (output_.idle()) present();
+    }
+  }
+
+ private:
+  void present() {
+    const auto now = Clock::now();
+    const bool changed = viewer_.refresh(now);
+    const viewer::PacedFrame& shown = viewer_.shown();
+    if (shown.frame && !first_seen_) {
+      first_seen_ = true;
+      stats_.first_frame = now;
+      stats_.first_number = shown.number();
+    }
+    if (const viewer::PacedFrame* shot = viewer_.screenshot_due()) {
+      // The line says what became of it; the terminal is the picture's, not the place for errors.
+      std::string error;
+      viewer_.screenshot_saved(frontend::save_screenshot(*shot->picture, shot->number(), s_.screenshots, error), now);
+    }
+    std::string out;
+    const bool help = viewer_.help_shown();
+    if (help != help_drawn_) redraw_ = true;
+    const display::Image* picture = viewer_.picture();
+    if (shown.frame && picture && (changed || redraw_ || screen_.redraw_wanted())) {
+      redraw_ = false;
+      out += screen_.frame(*shown.frame, *picture);
+      ++stats_.frames_sent;
+      if (help) out += screen_.overlay(help_);
+      help_drawn_ = help;
+      if (screen_.text_as_picture() && !told_small_) {
+        told_small_ = true;
+        small_since_ = now;
+      }
+    }
+    const viewer::Line line = viewer_.line(now);
+    // The terminal cannot fade the line: it goes once it is half faded.
+    std::string status = line.alpha >= 128 ? line.text : "";
+    if (status.empty() && told_small_ && now - small_since_ < std::chrono::milliseconds(2500))
+      status = "under 80x25: the text shows as a picture";
+    out += screen_.status(status);
+    if (!out.empty()) output_.send(std::move(out));
+  }
+
+  // The viewer's keys, or the show's; true to quit.
+  bool key(const Key& k) {
+    const bool ctrl = (k.mods & kCtrl) != 0, alt = (k.mods & kAlt) != 0;
+    // Ctrl+C is SIGINT's key in a terminal, and ends the show as SIGINT would.
+    if (ctrl && !alt && k.code == KeyCode::Char && k.ch == U'c') return true;
+    Key bare = k;
+    bare.mods = 0;
+    const auto command = viewer::command_for(viewer::Screen::Terminal, key_name(bare), {ctrl, alt}, viewer_.paused());
+    if (!command) {
+      viewer_.show_key();
+      return false;
+    }
+    return viewer_.command(*command, Clock::now()) == viewer::Effect::Quit;
+  }
+
+  const PlayerSettings& s_;
+  viewer::Viewer& viewer_;
+  OutputThread& output_;
+  PlayStats& stats_;
+  Screen screen_;
+  InputDecoder decoder_;
+  const std::vector<std::string> help_;
+  bool redraw_ = false, help_drawn_ = false, told_small_ = false, first_seen_ = false;
+  Clock::time_point small_since_;
+};
+
+}  // namespace
+
+Ending play(const PlayerSettings& settings, viewer::Viewer& viewer, Graphics& graphics, OutputThread& output,
+            PlayStats& stats) {
+  return Player(settings, viewer, graphics, output, stats).run();
+}
+
+}  // namespace terminal

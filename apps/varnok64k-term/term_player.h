@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal's side of the show: keys in, frames out, on the main thread, while the show runs
+// on its own against the viewer's real-time host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "apps/varnok64k-term/graphics.h"
+#include "apps/varnok64k-term/output_thread.h"
+#include "viewer/viewing.h"
+
+namespace terminal {
+
+enum class Ending { Show, User, LostTerminal };
+
+struct PlayerSettings {
+  int in_fd = 0, out_fd = 1;
+  int wake_fd = -1;  // the read end of the pipe the signals, the output and the show's end write to
+  Protocol protocol = Protocol::Symbols;
+  Depth depth = Depth::True;
+  std::string screenshots = ".";  // the folder F12's pictures go to
+};
+
+// How the run met the wall clock, for VARNOK64K_STATS.
+struct PlayStats {
+  viewer::Clock::time_point started, first_frame, ended;
+  std::uint64_t first_number = 0;  // the first frame shown (after a --start seek, its target)
+  std::uint64_t frames_sent = 0;
+};
+
+// The byte the show's thread writes to the wake pipe when the show has ended.
+constexpr char kShowEnded = 'x';
+
+// Plays until the show ends, the viewer quits, or the terminal is gone.
+Ending play(const PlayerSettings& settings, viewer::Viewer& viewer, Graphics& graphics, OutputThread& output,
+            PlayStats& stats);
+
+}  // namespace terminal

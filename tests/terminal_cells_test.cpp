@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text screens as terminal cells: colours as the terminal takes them, the writer that rewrites
+// only what changed, and the closing text left behind.
+#include <gtest/gtest.h>
+
+#include "apps/varnok64k-term/cell_writer.h"
+#include "apps/varnok64k-term/cells.h"
+#include "pc/frame_copy.h"
+
+namespace {
+
+using terminal::Depth;
+using terminal::Rgb;
+
+TEST(TerminalColours, DepthFromTheEnvironment) {
+  struct Case {
+    const char* colorterm;
+    int terminfo;
+    Depth depth;
+  } cases[] = {{"truecolor", 8, Depth::True},    {"24bit", -1, Depth::True},      {nullptr, 256, Depth::Indexed256},
+               {"yes", 256, Depth::Indexed256},  {nullptr, 16, Depth::Indexed16}, {nullptr, -1, Depth::Indexed16},
+               {nullptr, 0x1000000, Depth::True}};
+  for (const Case& c : cases) EXPECT_EQ(terminal::colour_depth(c.colorterm, c.terminfo), c.depth) << c.terminfo;
+}
+
+TEST(TerminalColours, NearestOf256And16) {
+  struct Case {
+    Rgb rgb;
+    int of256, of16;
+  } cases[] = {
+      {{0, 0, 0}, 16, 0},        {{255, 255, 255}, 231, 15}, {{170, 0, 0}, 124, 1}, {{85, 255, 85}, 83, 10},
+      {{100, 100, 100}, 241, 8}, {{8, 8, 8}, 232, 0},        {{0, 0, 170}, 19, 4},  {{255, 255, 85}, 227, 11},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal::nearest_256(c.rgb), c.of256) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+    EXPECT_EQ(terminal::nearest_16(c.rgb), c.of16) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
+  }
+  // Every colour of the 256 is its own nearest.
+  for (int i = 16; i < 256; ++i) EXPECT_EQ(terminal::nearest_256(terminal::colour_256(i)), i);
+}
+
+pc::FrameCopy text_frame() {
+  pc::FrameCopy f;
+  f.mode = pc::kModeText;
+  for (int i = 0; i < pc::kTextBytes; i += 2) {
+    f.bytes[i] = ' ';
+    f.bytes[i + 1] = 0x07;
+  }
+  // Entry 7 light grey, 1 blue, 62 (attribute 14) yellow.
+  f.dac[7 * 3] = f.dac[7 * 3 + 1] = f.dac[7 * 3 + 2] = 42;
+  f.dac[1 * 3 + 2] = 42;
+  f.dac[62 * 3] = f.dac[62 * 3 + 1] = 63;
+  return f;
+}
+
+TEST(TerminalCells, TextCellsTakeTheDacAndCodePage437) {
+  pc::FrameCopy f = text_frame();
+  f.bytes[pc::text_offset(3, 2)] = 0xDB;             // full block
+  f.bytes[pc::text_offset(3, 2) + 1] = 0x1E | 0x80;  // yellow on blue, blinking
+  f.cursor_col = 5;
+  f.cursor_row = 7;
+  terminal::Cells cells;
+  terminal::text_cells(f.view(), cells);
+  const terminal::Cell& c = cells.at(2, 1);
+  EXPECT_STREQ(c.glyph.data(), "\xe2\x96\x88");
+  EXPECT_EQ(c.fg, (Rgb{255, 255, 0}));
+  EXPECT_EQ(c.bg, (Rgb{0, 0, 170}));
+  EXPECT_TRUE(c.blink);
+  EXPECT_EQ(cells.at(0, 0).fg, (Rgb{170, 170, 170}));
+  EXPECT_EQ(cells.cursor_col, 5);
+  EXPECT_EQ(cells.cursor_row, 7);
+}
+
+TEST(TerminalCells, OnlyChangedCellsAreWrittenAgain) {
+  pc::FrameCopy f = text_frame();
+  terminal::Cells cells;
+  terminal::text_cells(f.view(), cells);
+  terminal::CellWriter writer;
+  writer.place(3, 2);
+  std::string first;
+  writer.write(cells, Depth::True, first);
+  EXPECT_GE(first.size(), 2000u);  // every cell once
+
+  std::string same;
+  writer.write(cells, Depth::True, same);
+  EXPECT_EQ(same, "");
+
+  f.bytes[pc::text_offset(10, 4)] = 'A';
+  terminal::text_cells(f.view(), cells);
+  std::string one;
+  writer.write(cells, Depth::True, one);
+  // The cell at column 10, row 4 of the screen is the terminal's column 12, row 5.
+  EXPECT_NE(one.find("\x1b[5;12H"), std::string::npos) << one;
+  EXPECT_EQ(one.find(' '), std::string::npos) << one;
+  EXPECT_EQ(std::count(one.begin(), one.end(), 'A'), 1) << one;
+  EXPECT_LT(one.size(), 80u) << one;
+}
+
+TEST(TerminalCells, ClosingTextKeepsTheUsedCellsInTheirColours) {
+  pc::FrameCopy f = text_frame();
+  const char* line = "C:\\>";
+  for (int i = 0; line[i]; ++i) f.bytes[pc::text_offset(1 + i, 2)] = static_cast<std::uint8_t>(line[i]);
+  f.bytes[pc::text_offset(4, 2) + 1] = 0x0E;  // the prompt's '>' in yellow
+  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::True),
+            "\x1b[0m\n"
+            "\x1b[0;38;2;170;170;170;48;2;0;0;0mC:\\\x1b[0;38;2;255;255;0;48;2;0;0;0m>\x1b[0m\n");
+  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::Indexed16),
+            "\x1b[0m\n\x1b[0;37;40mC:\\\x1b[0;93;40m>\x1b[0m\n");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the terminal player makes of the bytes terminals send: keys, and their replies to a query.
+#include <gtest/gtest.h>
+
+#include "apps/varnok64k-term/input_decoder.h"
+#include "apps/varnok64k-term/sixel_query.h"
+
+namespace {
+
+using terminal::InputDecoder;
+using terminal::Key;
+
+std::vector<std::string> names(const std::vector<Key>& keys) {
+  std::vector<std::string> out;
+  for (const Key& k : keys) out.push_back(terminal::key_name(k));
+  return out;
+}
+
+struct Sent {
+  std::string bytes;
+  std::vector<std::string> keys;
+};
+
+const Sent kSent[] = {
+    {"\x1b[1;5D\x1b[1;5C", {"Ctrl+Left", "Ctrl+Right"}},  // xterm
+    {"\x1bOd\x1bOc", {"Ctrl+Left", "Ctrl+Right"}},        // rxvt
+    {"\x1b[5;5~\x1b[6;5~", {"Ctrl+PageUp", "Ctrl+PageDown"}},
+    {"\x1b[1;5H\x1b[5~\x1b[6~", {"Ctrl+Home", "PageUp", "PageDown"}},
+    {"\x1b[A\x1bOB\x1b[2~\x1b[3;2~", {"Up", "Down", "Insert", "Shift+Delete"}},
+    {"\x1bOP\x1b[15~\x1b[24~\x1b[1;5P", {"F1", "F5", "F12", "Ctrl+F1"}},
+    {"\x1b[[A\x1b[[E", {"F1", "F5"}},  // the Linux console
+    {std::string("\0", 1) + " \x11\x13\x03", {"Ctrl+Space", "Space", "Ctrl+Q", "Ctrl+S", "Ctrl+C"}},
+    {"q.,\r\t\x7f", {"q", ".", ",", "Enter", "Tab", "Backspace"}},
+    {"\xc3\xa9\xe2\x82\xac", {"\xc3\xa9", "\xe2\x82\xac"}},  // UTF-8
+    {"\x1bx\x1b\x1b[D", {"Alt+x", "Alt+Left"}},
+    {"\x1b[?64;4c", {}},  // a reply to a query, no key
+};
+
+TEST(TerminalKeys, SequencesAsOneReadAndByteByByte) {
+  for (const Sent& s : kSent) {
+    InputDecoder whole;
+    EXPECT_EQ(names(whole.feed(s.bytes.data(), s.bytes.size())), s.keys) << testing::PrintToString(s.bytes);
+    EXPECT_FALSE(whole.waiting());
+    InputDecoder split;
+    std::vector<Key> keys;
+    for (char c : s.bytes)
+      for (const Key& k : split.feed(&c, 1)) keys.push_back(k);
+    EXPECT_EQ(names(keys), s.keys) << testing::PrintToString(s.bytes);
+  }
+}
+
+TEST(TerminalKeys, EscapeAloneWaitsUntilNothingFollows) {
+  InputDecoder d;
+  EXPECT_TRUE(d.feed("\x1b", 1).empty());
+  EXPECT_TRUE(d.waiting());
+  EXPECT_EQ(names(d.idle()), std::vector<std::string>{"Escape"});
+  // An unfinished sequence is the keys it holds.
+  EXPECT_TRUE(d.feed("\x1b[1;5", 5).empty());
+  EXPECT_EQ(names(d.idle()), (std::vector<std::string>{"Alt+[", "1", ";", "5"}));
+}
+
+}  // namespace
+
+TEST(TerminalReplies, SixelsFromThePrimaryDeviceAttributes) {
+  struct Reply {
+    const char* bytes;
+    bool sixels;
+  } replies[] = {
+      {"\x1b[?63;1;2;4;6;9;15;22c", true},  // xterm as a VT340
+      {"\x1b[?62;4c", true},
+      {"\x1b[?1;2c", false},  // a VT100
+      {"\x1b[?64;1;9;15;21;22;28;44c", false},
+      {"\x1b[?62;14c", false},
+      {"garbage\x1b[?65;4;1c", true},
+      {"\x1b[?62;4", false},  // unfinished
+  };
+  for (const Reply& r : replies)
+    EXPECT_EQ(terminal::reply_lists_sixels(r.bytes), r.sixels) << testing::PrintToString(std::string(r.bytes));
+}

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal player in a real terminal (a tmux pane): the text screen cell for cell as the
+// capture tool has it, the terminal as it was on every way out, and the closing line left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/display.h"
+#include "tests/support/capture_run.h"
+#include "tests/support/tmux_pane.h"
+#include "tests/support/x_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TmuxPane;
+
+// Leak checks are off: glib keeps its type system and caches for the life of the process.
+const std::vector<std::string> kTrueColour = {"COLORTERM=truecolor", "TERM=tmux-256color",
+                                              "LSAN_OPTIONS=detect_leaks=0"};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::array<int, 3> dac_rgb(const std::vector<int>& dac, int attribute) {
+  const int e = display::kAttributeEntry[attribute & 0x0F] * 3;
+  auto widen = [](int v) { return static_cast<int>(display::widen_dac(static_cast<std::uint8_t>(v))); };
+  return {widen(dac[e]), widen(dac[e + 1]), widen(dac[e + 2])};
+}
+
+class TerminalPlayer : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_F(TerminalPlayer, PausedTextSceneIsTheCaptureToolsScreen) {
+  TmuxPane pane(80, 26, quoted(VARNOK_TERM_PLAYER) + " --start LogoAscii", kTrueColour);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("LogoAscii") != std::string::npos; }))
+      << pane.text();
+  pane.send_keys({"C-Space"});
+  const std::string paused = "paused \u2014 frame ";
+  std::string text;
+  ASSERT_TRUE(pane.wait_for([&](const std::string& t) { return (text = t).find(paused) != std::string::npos; }))
+      << text;
+  const std::uint64_t frame = std::stoull(text.substr(text.find(paused) + paused.size()));
+  const auto run = testing_support::run_capture({}, std::to_string(frame));
+  const auto& dumped = run.dumped(frame);
+  ASSERT_EQ(dumped.mode, 3) << "frame " << frame << " is no text frame";
+
+  const auto cells = pane.cells();
+  ASSERT_GE(cells.size(), 25u);
+  int wrong = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      const std::uint8_t ch = dumped.ch(col, row);
+      const int attribute = dumped.bytes[pc::text_offset(col, row) + 1];
+      const auto& line = cells[row - 1];
+      ASSERT_GE(line.size(), 80u) << "row " << row;
+      const auto& cell = line[col - 1];
+      const bool same = cell.glyph == display::cp437_utf8(ch) && cell.fg == dac_rgb(dumped.dac, attribute) &&
+                        cell.bg == dac_rgb(dumped.dac, (attribute >> 4) & 7);
+      if (!same && ++wrong <= 5)
+        ADD_FAILURE() << "frame " << frame << " column " << col << " row " << row << ": '" << cell.glyph << "' "
+                      << cell.fg[0] << "," << cell.fg[1] << "," << cell.fg[2] << " on " << cell.bg[0] << ","
+                      << cell.bg[1] << "," << cell.bg[2];
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // The terminal's own cursor stands on the text cursor's cell.
+  const auto& record = run.trace.at(frame);
+  EXPECT_EQ(pane.variable("cursor_flag"), "1");
+  EXPECT_EQ(pane.variable("cursor_x"), std::to_string(record.cursor_col - 1));
+  EXPECT_EQ(pane.variable("cursor_y"), std::to_string(record.cursor_row - 1));
+  pane.send_keys({"C-q"});
+}
+
+// The player's process id, a child of the pane's shell.
+int player_pid(const TmuxPane& pane) {
+  const std::string shell = pane.variable("pane_pid");
+  const std::string children = testing_support::read_file("/proc/" + shell + "/task/" + shell + "/children");
+  return children.empty() ? 0 : std::stoi(children);
+}
+
+TEST_F(TerminalPlayer, TerminalIsAsBeforeOnEveryWayOut) {
+  struct Way {
+    const char* name;
+    std::function<void(const TmuxPane&)> end;
+    int status;
+  } ways[] = {
+      {"Ctrl+C", [](const TmuxPane& p) { p.send_keys({"C-c"}); }, 0},
+      {"SIGTERM", [](const TmuxPane& p) { kill(player_pid(p), SIGTERM); }, 0},
+      {"SIGHUP", [](const TmuxPane& p) { kill(player_pid(p), SIGHUP); }, 4},
+      // A fatal signal: the terminal is restored, then the player dies of it as it would have.
+      {"SIGSEGV", [](const TmuxPane& p) { kill(player_pid(p), SIGSEGV); }, 128 + SIGSEGV},
+  };
+  const fs::path dir = testing_support::make_temp_dir();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::string before = (dir / "before").string(), after = (dir / "after").string();
+    TmuxPane pane(100, 30,
+                  "stty -a > " + before + "; " + quoted(VARNOK_TERM_PLAYER) + "; echo status $?; stty -a > " + after +
+                      "; echo done; sleep 60",
+                  kTrueColour);
+    ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
+        << pane.text();
+    ASSERT_EQ(pane.variable("alternate_on"), "1");
+    way.end(pane);
+    ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
+    EXPECT_NE(pane.text().find("status " + std::to_string(way.status)), std::string::npos) << pane.text();
+    EXPECT_EQ(testing_support::read_file(after), testing_support::read_file(before));
+    EXPECT_EQ(pane.variable("alternate_on"), "0");
+    EXPECT_EQ(pane.variable("cursor_flag"), "1");
+  }
+  fs::remove_all(dir);
+}
+
+TEST_F(TerminalPlayer, ClosingLineStaysInItsColours) {
+  TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start Apagado; echo status $?; sleep 60", kTrueColour);
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status") != std::string::npos; })) << pane.text();
+  const std::string text = pane.text();
+  EXPECT_NE(text.find("status 0"), std::string::npos) << text;
+  const auto& console = testing_support::cached_capture({"--console"}).out;
+  ASSERT_FALSE(console.empty());
+  std::istringstream lines(console);
+  int coloured = 0;
+  const auto cells = pane.cells();
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    EXPECT_NE(text.find(line), std::string::npos) << "'" << line << "' is not in\n" << text;
+  }
+  for (const auto& row : cells)
+    for (const auto& cell : row) coloured += cell.glyph != " " && cell.fg[0] >= 0;
+  EXPECT_GT(coloured, 0) << "the closing line has no colours";
+  EXPECT_EQ(pane.variable("alternate_on"), "0");
+}
+
+}  // namespace

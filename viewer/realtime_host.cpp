@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
+#include "viewer/texts.h"
 
 namespace viewer {
 
@@ -329,6 +330,17 @@ bool RealTimeHost::seeking() {
 std::uint64_t RealTimeHost::skipped() {
   std::lock_guard lock(mutex_);
   return skipped_;
+}
+
+std::string start_refusal(RealTimeHost& host, const Target& start) {
+  if (start.frame == 0 && start.scene.empty()) return "";
+  std::string scenes;
+  std::uint64_t last = 0;
+  if (host.probe(start, scenes, last)) return "";
+  if (!start.scene.empty())
+    return "no scene '" + start.scene + "'; give one of " + scenes + ", a frame number or a time like 1:23.5";
+  return "the show ends at frame " + std::to_string(last) + " (" + time_text(last) +
+         "); give an earlier frame or time, or a scene's name";
 }
 
 }  // namespace viewer

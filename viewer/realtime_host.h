@@ -144,4 +144,8 @@ class RealTimeHost : public pc::Host {
   Pacer pacer_;
 };
 
+// Probes the show for where a viewer asked it to start (see probe), unless that is its start;
+// empty when the show gets there, else what to tell them.
+std::string start_refusal(RealTimeHost& host, const Target& start);
+
 }  // namespace viewer

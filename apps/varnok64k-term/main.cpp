@@ -48,22 +48,6 @@ bool parse_depth(const std::string& word, terminal::Depth& out) {
   return false;
 }
 
-// Checks --start against the show before the terminal is taken; the host keeps what the run to
-// it saw, so that the show starts near it.
-bool check_start(viewer::RealTimeHost& host, const viewer::Target& start) {
-  if (start.frame == 0 && start.scene.empty()) return true;
-  std::string scenes;
-  std::uint64_t last = 0;
-  if (host.probe(start, scenes, last)) return true;
-  if (!start.scene.empty())
-    fail(kBadUsage,
-         "--start: no scene '" + start.scene + "'; give one of " + scenes + ", a frame number or a time like 1:23.5");
-  else
-    fail(kBadUsage, "--start: the show ends at frame " + std::to_string(last) + " (" + viewer::time_text(last) +
-                        "); give an earlier frame or time, or a scene's name");
-  return false;
-}
-
 void print_stats(const terminal::PlayStats& stats, pc::Ticks end, std::uint64_t written) {
   const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
   const double emulated = static_cast<double>(end - pc::retrace_time(stats.first_number)) / pc::kTicksPerSecond;
@@ -135,7 +119,9 @@ int main(int argc, char** argv) {
   viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
   viewer::ThreadWaiter waiter;
   viewer::RealTimeHost host(show, waiter);
-  if (!check_start(host, start)) return kBadUsage;
+  // Before the terminal is taken; the host keeps what the run to the start saw.
+  if (const std::string why = viewer::start_refusal(host, start); !why.empty())
+    return fail(kBadUsage, "--start: " + why);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return fail(kBadUsage, "standard input and output must be a terminal; varnok64k-capture renders the show to files");
 

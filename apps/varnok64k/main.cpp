@@ -237,24 +237,6 @@ bool init_video() {
   return false;
 }
 
-// Checks --start against the show before any window opens; the host keeps what the run to it
-// saw, so that the show starts near it.
-bool check_start(viewer::RealTimeHost& host, const viewer::Target& start) {
-  if (start.frame == 0 && start.scene.empty()) return true;
-  std::string scenes;
-  std::uint64_t last = 0;
-  if (host.probe(start, scenes, last)) return true;
-  if (!start.scene.empty())
-    std::fprintf(stderr, "varnok64k: --start: no scene '%s'; give one of %s, a frame number or a time like 1:23.5\n",
-                 start.scene.c_str(), scenes.c_str());
-  else
-    std::fprintf(
-        stderr,
-        "varnok64k: --start: the show ends at frame %llu (%s); give an earlier frame or time, or a scene's name\n",
-        static_cast<unsigned long long>(last), viewer::time_text(last).c_str());
-  return false;
-}
-
 std::atomic<bool> display_lost{false};
 
 // Xlib is about to end the process, from whichever thread found the connection gone: the first
@@ -304,7 +286,11 @@ int main(int argc, char** argv) {
   viewer::Target start;
   start.frame = options.start.frame;
   start.scene = options.start.scene;
-  if (!check_start(host, start)) return kBadUsage;
+  // The host keeps what the run to the start saw, so that the show starts near it.
+  if (const std::string why = viewer::start_refusal(host, start); !why.empty()) {
+    std::fprintf(stderr, "varnok64k: --start: %s\n", why.c_str());
+    return kBadUsage;
+  }
   player::catch_x11_errors();
   if (!init_video()) {
     // Over SSH or on a console the show can still be seen, in the terminal.

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   // A closed terminal is a write error to report, not a signal to die of.
   signal(SIGPIPE, SIG_IGN);
   std::string graphics_word = "auto", colours_word = "auto", start_word, screenshots = ".";
-  bool paused = false;
+  bool paused = false, gentle_flashes = false;
   CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics."};
   app.add_option("--graphics", graphics_word,
                  "symbols, sixels, kitty or iterm (default: the best the terminal is known or says to show)")
@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
   app.add_option("--start", start_word, "start at a scene (its name), a frame (a number) or a time (1:23.5)")
       ->type_name("WHERE");
   app.add_flag("--paused", paused, "start paused (at --start's moment when given)");
+  app.add_flag("--gentle-flashes", gentle_flashes,
+               "at most three flashes a second reach the terminal (F12 saves the show's frame)");
   app.add_option("--screenshots", screenshots, "where F12 saves pictures (default: the current directory)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory);
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
   settings.protocol = protocol;
   settings.depth = depth;
   settings.screenshots = screenshots;
+  settings.gentle_flashes = gentle_flashes;
   pc::RunResult result{};
   terminal::Ending ending;
   std::uint64_t written = 0;

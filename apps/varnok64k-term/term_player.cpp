@@ -11,6 +11,7 @@
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k-term/input_decoder.h"
 #include "apps/varnok64k-term/screen.h"
+#include "viewer/gentle_flashes.h"
 #include "viewer/keys.h"
 
 namespace terminal {
@@ -102,6 +103,10 @@ class Player {
     const bool help = viewer_.help_shown();
     if (help != help_drawn_) redraw_ = true;
     const display::Image* picture = viewer_.picture();
+    // A picture the limit holds back leaves the terminal as it is; F12 above saved the show's own.
+    if (picture && changed && s_.gentle_flashes &&
+        gentle_.show(*picture, std::chrono::duration<double>(now.time_since_epoch()).count()).rgb != picture->rgb)
+      picture = nullptr;
     if (shown.frame && picture && (changed || redraw_ || screen_.redraw_wanted())) {
       redraw_ = false;
       out += screen_.frame(*shown.frame, *picture);
@@ -144,6 +149,7 @@ class Player {
   Screen screen_;
   InputDecoder decoder_;
   const std::vector<std::string> help_;
+  viewer::GentleFlashes gentle_;
   bool redraw_ = false, help_drawn_ = false, told_small_ = false, first_seen_ = false;
   Clock::time_point small_since_;
 };

@@ -20,6 +20,7 @@ struct PlayerSettings {
   Protocol protocol = Protocol::Symbols;
   Depth depth = Depth::True;
   std::string screenshots = ".";  // the folder F12's pictures go to
+  bool gentle_flashes = false;    // at most three flashes a second reach the terminal
 };
 
 // How the run met the wall clock, for VARNOK64K_STATS.

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Time on the emulated PC: each retrace passed on the way to a wait's end is handed to the
+// host as a frame, and time the host skips is counted.
 #include "pc/clock.h"
 
 #include "pc/keyboard.h"

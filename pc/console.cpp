@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// conio's calls and printf on the text cells: the cursor, the colours, wrapping at column 80
+// and scrolling.
 #include "pc/console.h"
 
 #include <algorithm>

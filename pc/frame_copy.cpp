@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Copying a frame's screen or text bytes, its palette, cursor and scene out of the view.
 #include "pc/frame_copy.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Keeping and restoring the machine, its heap blocks included, and pointers into the heap
+// carried over as places that do not depend on where the blocks lie.
 #include "pc/kept_machine.h"
 
 #include <cstdint>

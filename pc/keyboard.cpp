@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A key press at a moment of emulated time, seen from then on.
 #include "pc/keyboard.h"
 
 namespace pc {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The one machine, and reset: its state as a run begins.
 #include "pc/machine.h"
 
 #include <cstdlib>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// malloc and free on zeroed blocks the machine keeps track of, one allocation made to fail
+// on request.
 #include "pc/memory.h"
 
 #include <cstdlib>

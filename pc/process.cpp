@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Running the show to its exit, from the start or from a kept machine, with the run's key
+// press and failing allocation set up.
 #include "pc/process.h"
 
 #include "pc/kept_machine.h"

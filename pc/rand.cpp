@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A linear congruential generator, its high bits the result.
 #include "pc/rand.h"
 
 #include "pc/machine.h"

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The C library's random numbers, kept in the machine's state so that a kept machine goes on
+// with the same sequence.
 #pragma once
 
 namespace pc {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The mode set with its palette loaded, and the DAC's read and write ports with their indices.
 #include "pc/vga.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An old television switching off: black bars close to a white line, which shrinks to nothing.
 #include "inc64k/inc64k.h"
 #include "pc/clock.h"
 #include "scene64k/escenas.h"
 #include "scene64k/flash.h"
 #include "scene64k/main64k.h"
 
-// An old television switching off: black bars close to a white line, which shrinks to nothing.
 void Apagado() {
   SetCol(0, 0, 0, 0);
   SetCol(254, 63, 63, 63);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// MakeBlur, the glow's smoothing filter, in SSE2 lanes where the target has them.
 #include "scene64k/generadores.h"
 
 // Each pixel waits on its left neighbour, so one row is a serial chain. With SSE2 sixteen rows

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The blur in plain loops, on its own so that a program whose MakeBlur is the vector path does
+// not carry it.
 #include "scene64k/generadores.h"
 
-// On its own, so that a program whose MakeBlur is the vector path does not carry it.
 void MakeBlurPlano(unsigned char* Where) {
   for (int y = 1; y <= 198; ++y) {
     const int yprec = y * 320;

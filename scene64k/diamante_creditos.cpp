@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The red diamond turning while the credits come up in the blue that the tunnel left in colour 250.
 #include <cmath>
 
 #include "diamante/diamante.h"
@@ -7,7 +8,6 @@
 #include "scene64k/main64k.h"
 #include "scene64k/texto_flipa.h"
 
-// The red diamond turning while the credits come up in the blue that the tunnel left in colour 250.
 void Diamante() {
   unsigned char PalDiamante[768];
 

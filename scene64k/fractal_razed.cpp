@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The fractal fades in from white twice, under captions that shake over the still image.
 #include "inc64k/inc64k.h"
 #include "scene64k/escenas.h"
 #include "scene64k/generadores.h"
 #include "scene64k/main64k.h"
 #include "scene64k/texto_flipa.h"
 
-// The fractal fades in from white twice, under captions that shake over the still image.
 void FractalRazed() {
   unsigned char PalTirel[768];
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Copying the show's globals out and back in, heap pointers as places in the heap.
 #include "scene64k/globales.h"
 
 #include <cstring>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The runs that hand over a kept state at each scene's start, and the run that goes on from
+// one: the machine and the globals put back, then the driver from that scene.
 #include "scene64k/kept_state.h"
 
 #include "scene64k/main64k.h"

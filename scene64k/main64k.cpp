@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The show's shared buffers and palettes, its table of scenes in order, and the driver that
+// plays them.
 #include "scene64k/main64k.h"
 
 #include "diamante/rotacion.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The white diamond grows out of the centre and swings on a sine under the fading title.
 #include <cmath>
 
 #include "diamante/diamante.h"
@@ -8,7 +9,6 @@
 #include "scene64k/main64k.h"
 #include "scene64k/texto_flipa.h"
 
-// The white diamond grows out of the centre and swings on a sine under the fading title.
 void RotaSinus() {
   unsigned char Pal[768];
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The title, blurred into a grey glow, zoomed out of one spot until it stands at its own size.
 #include "inc64k/inc64k.h"
 #include "scene64k/escenas.h"
 #include "scene64k/generadores.h"
 #include "scene64k/main64k.h"
 #include "scene64k/texto_flipa.h"
 
-// The title, blurred into a grey glow, zoomed out of one spot until it stands at its own size.
 void ZoomVarnok() {
   unsigned char PalZoom[768];
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Counting the luminance changes of the last second, and keeping the picture on screen when
+// the next one would make a flash too many.
 #include "viewer/gentle_flashes.h"
 
 #include <algorithm>

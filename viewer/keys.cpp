@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The key table, the command a key gives on each screen, and the help lines made from it.
 #include "viewer/keys.h"
 
 #include <strings.h>

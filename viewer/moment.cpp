@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a moment: a scene name, a frame number or a time, within the show's limits.
 #include "viewer/moment.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The pacing queue: which frame is left out when it overflows, and what each refresh shows.
 #include "viewer/pacing.h"
 
 #include <algorithm>

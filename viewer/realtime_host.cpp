@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Waiting on the wall clock at the viewer's speed, seeks run from the nearest kept state, and
+// the frames queued for the screen.
 #include "viewer/realtime_host.h"
 
 #include <strings.h>

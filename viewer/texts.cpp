@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The frame line's time as M:SS.t, the on-screen line, and screenshot names by frame.
 #include "viewer/texts.h"
 
 #include <cmath>

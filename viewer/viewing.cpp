@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What each command does to the position, pause and speed, and the line and help on screen.
 #include "viewer/viewing.h"
 
 #include "pc/machine.h"

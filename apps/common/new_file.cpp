@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Making a file new and exclusively (no link followed, nothing there replaced), written in full
+// or removed.
 #include "apps/common/new_file.h"
 
 #include <fcntl.h>

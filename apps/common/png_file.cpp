@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Encoding an RGB picture as PNG in memory, in one pass into a buffer of the largest size.
 #include "apps/common/png_file.h"
 
 #include <png.h>

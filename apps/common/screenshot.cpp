@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Saving a screenshot: written under a random name, then linked to the first free frame name.
 #include "apps/common/screenshot.h"
 
 #include <unistd.h>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Handing each frame to the outputs, keeping the progress line and stopping after the last
+// frame wanted.
 #include "apps/varnok64k-capture/capture_host.h"
 
 #include <algorithm>

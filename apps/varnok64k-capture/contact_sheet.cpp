@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The contact sheet: per scene the frame with the most ink, scaled into a labelled tile.
 #include "apps/varnok64k-capture/contact_sheet.h"
 
 #include <algorithm>

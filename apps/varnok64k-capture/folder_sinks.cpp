@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a selected frame's dump (JSON) or picture (PNG) as NNNNNN.ext in the folder.
 #include "apps/varnok64k-capture/folder_sinks.h"
 
 #include <cstdio>

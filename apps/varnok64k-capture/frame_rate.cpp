@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Keeping the frame on screen at each tick of the lower rate and dropping the rest.
 #include "apps/varnok64k-capture/frame_rate.h"
 
 #include "pc/machine.h"

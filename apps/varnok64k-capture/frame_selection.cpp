@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Parsing frame lists into ranges, and asking which frames they hold and how many.
 #include "apps/varnok64k-capture/frame_selection.h"
 
 #include <algorithm>

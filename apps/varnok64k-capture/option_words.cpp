@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Naming an option given twice or a word CLI11 did not take, in one line.
 #include "apps/varnok64k-capture/option_words.h"
 
 namespace capture {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An output file written under a temporary name beside its target and renamed into place, or
+// written straight into a stream (a pipe, a terminal) that cannot be renamed.
 #include "apps/varnok64k-capture/output_file.h"
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An output folder made privately beside its target and renamed into place when the run ends.
 #include "apps/varnok64k-capture/output_folder.h"
 
 #include <stdlib.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Refusing outputs that name the same file or sit inside another's folder, then opening each.
 #include "apps/varnok64k-capture/outputs.h"
 
 #include <strings.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Drawing the progress line at most four times a second: frames, share done and time left.
 #include "apps/varnok64k-capture/progress.h"
 
 #include <unistd.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A frame's trace record and picture, made once on first request and shared by every sink.
 #include "apps/varnok64k-capture/sink.h"
 
 namespace capture {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Noting the first ending signal, thrown as an interruption at the capture's next check.
 #include "apps/varnok64k-capture/stop_signal.h"
 
 #include <pthread.h>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A frame's trace fields: number, time, scene, mode and a CRC of its screen, reused while the
+// screen stays the same.
 #include "apps/varnok64k-capture/trace.h"
 
 #include <zlib.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The trace's records, gathered in a buffer of a megabyte before each write.
 #include "apps/varnok64k-capture/trace_sink.h"
 
 namespace capture {

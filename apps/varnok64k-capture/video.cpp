@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The video sink: container and codec from the file name, lanes and slices planned for the
+// cores, ffmpeg's arguments, and the lanes' files joined and checked before the rename.
 #include "apps/varnok64k-capture/video.h"
 
 #include <stdlib.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// CRC-32 by table, one byte at a time, as zlib's gives it.
 #include "apps/varnok64k-web/crc32.h"
 
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The show's waits on the page's clock, its seeks and its pacing of frames to the page.
 #include "apps/varnok64k-web/page_host.h"
 
 #include <algorithm>

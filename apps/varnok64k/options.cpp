@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the player's command line, and the usage text and exit statuses it prints.
 #include "apps/varnok64k/options.h"
 
 #include <sys/stat.h>

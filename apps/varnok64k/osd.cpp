@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Drawing the viewer's lines as white 8x16 glyphs on a translucent black box.
 #include "apps/varnok64k/osd.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Counting presented frames and the spread of the intervals between them.
 #include "apps/varnok64k/present_stats.h"
 
 #include <algorithm>

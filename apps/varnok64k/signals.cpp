@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The handler only writes a byte into a pipe; a watcher thread reads it, asks the player to
+// close, and gives up on it when a second passes with no word that the player is done.
 #include "apps/varnok64k/signals.h"
 
 #include <poll.h>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Opening the window at the size that fits, scaling the picture into it and drawing the
+// overlays, in a window or fullscreen.
 #include "apps/varnok64k/window.h"
 
 #include <algorithm>

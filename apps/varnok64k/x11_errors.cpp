@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Xlib's handlers, set through the copy SDL loads (by dlopen), so the player never links Xlib.
 #include "apps/varnok64k/x11_errors.h"
 
 #include <SDL_syswm.h>

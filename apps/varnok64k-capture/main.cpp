@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <limits>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #include "apps/varnok64k-capture/capture_host.h"
 #include "apps/varnok64k-capture/numbers.h"
@@ -32,10 +32,13 @@ namespace {
 constexpr int kBadOption = 2;
 constexpr int kOutputFailed = 3;
 
-int fail(int status, const std::string& message) {
-  std::fprintf(stderr, "varnok64k-capture: %s\n", message.c_str());
+// Allocates nothing, so that it can say "out of memory".
+int fail(int status, const char* message) {
+  std::fprintf(stderr, "varnok64k-capture: %s\n", message);
   return status;
 }
+
+int fail(int status, const std::string& message) { return fail(status, message.c_str()); }
 
 void warn(const std::string& message) { std::fprintf(stderr, "varnok64k-capture: warning: %s\n", message.c_str()); }
 
@@ -138,10 +141,6 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
     // An encoder killed by the same Ctrl+C fails first.
     if (capture::stop_signal()) return interrupted(capture::stop_signal());
     return fail(kOutputFailed, e.what());
-  } catch (const std::bad_alloc&) {
-    return fail(kOutputFailed, "out of memory");
-  } catch (const std::system_error& e) {
-    return fail(kOutputFailed, "cannot start a thread: " + e.code().message());
   }
 }
 
@@ -161,9 +160,7 @@ CLI::Option* add_whole(CLI::App& app, const std::string& name, T& value, std::ui
       ->type_name("N");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int capture_main(int argc, char** argv) {
   bool closed[3];
   if (!fill_closed_streams(closed)) return kOutputFailed;
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
@@ -315,4 +312,20 @@ int main(int argc, char** argv) {
 
   capture::catch_stop_signals();
   return capture_show(settings, run_options);
+}
+
+}  // namespace
+
+// Any other exception ends the run as an output failure does: unwinding to here has aborted
+// every sink, which removes what it wrote and stops its encoders.
+int main(int argc, char** argv) {
+  try {
+    return capture_main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail(kOutputFailed, "out of memory");
+  } catch (const std::exception& e) {
+    return fail(kOutputFailed, e.what());
+  } catch (...) {
+    return fail(kOutputFailed, "an unknown failure");
+  }
 }

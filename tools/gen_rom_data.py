@@ -8,6 +8,10 @@ content (the glyph of 'A', the first colours and the grey ramp), not by fixed of
 
     apt-get install seabios && python3 tools/gen_rom_data.py > pc/rom_data.cpp
 """
+import contextlib
+import io
+import pathlib
+import subprocess
 import sys
 
 IMAGE = "/usr/share/seabios/vgabios.bin"
@@ -44,7 +48,7 @@ def emit(name, data, per_line):
     print()
 
 
-def main():
+def write_tables():
     image = open(IMAGE, "rb").read()
     font8 = find_table(image, A8, 8)
     font16 = find_table(image, A16, 16)
@@ -61,6 +65,18 @@ def main():
     emit("kFont8x16", font16, 16)
     emit("kMode13Palette", palette, 12)
     print("}  // namespace pc")
+
+
+def main():
+    # Laid out by the project's .clang-format, like every other source, so that a regenerated
+    # file equals the one checked in.
+    text = io.StringIO()
+    with contextlib.redirect_stdout(text):
+        write_tables()
+    root = pathlib.Path(__file__).resolve().parent.parent
+    formatted = subprocess.run(["clang-format", "--assume-filename=pc/rom_data.cpp"], input=text.getvalue(),
+                               capture_output=True, text=True, check=True, cwd=root)
+    sys.stdout.write(formatted.stdout)
 
 
 if __name__ == "__main__":

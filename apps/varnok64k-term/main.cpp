@@ -19,6 +19,7 @@
 #include "apps/varnok64k-term/term_player.h"
 #include "apps/varnok64k-term/terminal.h"
 #include "scene64k/kept_state.h"
+#include "viewer/keys.h"
 #include "viewer/moment.h"
 #include "viewer/realtime_host.h"
 #include "viewer/show.h"
@@ -39,6 +40,12 @@ constexpr int kStallMs = 5000;
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "varnok64k-term: %s\n", message.c_str());
   return status;
+}
+
+// After --help or --version: what CLI11 printed must have reached standard output.
+int printed(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  return fail(kWriteFailed, std::string("cannot write the help: ") + std::strerror(errno));
 }
 
 bool parse_depth(const std::string& word, terminal::Depth& out) {
@@ -84,21 +91,22 @@ int main(int argc, char** argv) {
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory);
   app.set_version_flag("--version", "varnok64k-term " VARNOK_VERSION);
-  app.footer(
-      "keys (F1 lists them while playing): Ctrl+Space pause and go on (Space goes on too); while\n"
-      "  paused . or Right one frame on, , or Left one frame back; Ctrl+Left / Ctrl+Right 10 s back /\n"
-      "  on; Ctrl+Up / Ctrl+Down previous / next scene; Ctrl+Home or Ctrl+R from the start; Ctrl+S /\n"
-      "  Ctrl+F slower / faster; F12 or F2 save the frame as a PNG; Ctrl+Q, Ctrl+X or Ctrl+C quit.\n"
-      "  Any other key is the show's: it rushes to its end.\n"
+  // The keys as the key table has them, so the help cannot drift from what the player does.
+  std::string footer = "keys (F1 lists them while playing):\n";
+  for (const std::string& line : viewer::help_lines(viewer::Screen::Terminal)) footer += "  " + line + "\n";
+  footer +=
+      "  Ctrl+C quits too.\n"
       "\n"
       "exit status: 0 the show ended or was quit; 1 the show could not allocate its buffers;\n"
-      "  2 a bad option or no terminal; 3 the closing line could not be written; 4 the terminal was lost");
+      "  2 a bad option or no terminal; 3 the closing line (or --help, --version) could not be written;\n"
+      "  4 the terminal was lost";
+  app.footer(footer);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return printed(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return printed(app.exit(e));
   } catch (const CLI::ParseError& e) {
     return fail(kBadUsage, e.what());
   }

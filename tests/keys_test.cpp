@@ -46,7 +46,8 @@ TEST(KeysTest, EveryCommandHasAKeyOnEveryScreenAndNoneABrowserKeeps) {
   for (int c = 0; c <= static_cast<int>(Command::Quit); ++c) {
     const auto command = static_cast<Command>(c);
     EXPECT_EQ(window.count(command), 1u) << "window, command " << c;
-    EXPECT_EQ(browser.count(command), 1u) << "browser, command " << c;
+    // A page is closed with its tab.
+    EXPECT_EQ(browser.count(command), command == Command::Quit ? 0u : 1u) << "browser, command " << c;
     // A terminal cannot make itself fullscreen.
     if (command != Command::Fullscreen) {
       EXPECT_EQ(terminal.count(command), 1u) << "terminal, command " << c;

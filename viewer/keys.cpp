@@ -26,7 +26,7 @@ constexpr KeyRow kKeys[] = {
     {Command::Help,          "F1 Ctrl+K",               "F1 Ctrl+K",        "F1 Ctrl+K",        false, "these keys"},
     {Command::Screenshot,    "F12 F2",                  "F2",               "F12 F2",           false, "save the frame as a PNG"},
     {Command::Fullscreen,    "F11 Alt+Enter",           "F11 Alt+Enter",    "",                 false, "fullscreen"},
-    {Command::Quit,          "Ctrl+Q Ctrl+X",           "Ctrl+X",           "Ctrl+Q Ctrl+X",    false, "quit"},
+    {Command::Quit,          "Ctrl+Q Ctrl+X",           "",                 "Ctrl+Q Ctrl+X",    false, "quit"},
 };
 // clang-format on
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <vector>
 
 #include "pc/machine.h"
@@ -48,7 +47,10 @@ std::optional<Seconds> seconds(std::string_view s) {
   if (dot != std::string_view::npos) {
     const std::string_view tail = s.substr(dot + 1);
     if (!digits(tail) || tail.size() > 9) return std::nullopt;
-    out.fraction = std::strtod(("0." + std::string(tail)).c_str(), nullptr);
+    // Both exact in a double, so the quotient is the decimal fraction correctly rounded.
+    double power = 1;
+    for (std::size_t i = 0; i < tail.size(); ++i) power *= 10;
+    out.fraction = static_cast<double>(*whole(tail, 9)) / power;
   }
   return out;
 }

@@ -175,7 +175,10 @@ pc::Ticks RealTimeHost::catch_up(pc::Ticks now) {
 void RealTimeHost::wait_until(pc::Ticks t) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (stopping_ || rerun_) throw pc::Stop{};
+    if (stopping_ || rerun_) {
+      lock.unlock();
+      waiter_.leave();
+    }
     if (seeking_) break;
     Clock::time_point until = Clock::time_point::max();
     if (paused_) {
@@ -242,6 +245,28 @@ void RealTimeHost::queue(const pc::FrameView& view, std::uint64_t number, std::u
   pacer_.arrived({std::move(copy), std::move(picture)});
 }
 
+void RealTimeHost::linger() {
+  const pc::Machine& m = pc::machine();
+  std::uint64_t number = 0;
+  {
+    std::lock_guard lock(mutex_);
+    number = newest_ ? *newest_ + 1 : 0;
+  }
+  for (pc::Ticks t = (m.now / pc::kTicksPerRetrace + 1) * pc::kTicksPerRetrace;; t += pc::kTicksPerRetrace, ++number) {
+    wait_until(t);
+    const pc::FrameView view{
+        number, t, m.mode, m.screen.data(), m.text.data(), m.dac.data(), m.cursor_col, m.cursor_row, m.scenes.back()};
+    std::unique_lock lock(mutex_);
+    record(view, number);
+    if (seeking_) {
+      seeking_ = false;
+      anchor(t);
+      if (paused_) step_limit_ = t;
+    }
+    queue(view, number, lock);
+  }
+}
+
 void RealTimeHost::stop() {
   {
     std::lock_guard lock(mutex_);
@@ -255,8 +280,12 @@ void RealTimeHost::seek(const Target& target, bool restart) {
     std::lock_guard lock(mutex_);
     target_ = target;
     const std::optional<std::uint64_t> at = resolve(target);
-    // Behind the show's clock the show goes back; ahead of it the show runs on.
-    if (restart || rerun_ || !newest_ || (at && *at <= *newest_) || (at && key_ && *at < *key_)) go_back(at, restart);
+    // Behind the show's clock the show goes back; ahead of it the show runs on, unless a state
+    // kept on the way is nearer.
+    const std::optional<KeptPoint> kept = at ? nearest_kept(*at) : std::nullopt;
+    if (restart || rerun_ || !newest_ || (at && *at <= *newest_) || (at && key_ && *at < *key_) ||
+        (kept && kept->frame > *newest_))
+      go_back(at, restart);
     seeking_ = true;
     ++serial_;
     pacer_.clear();

@@ -33,6 +33,9 @@ class Waiter {
   virtual void wait(Clock::time_point until) = 0;
   // From any thread.
   virtual void wake() = 0;
+  // Ends the run under way for good, from the show's side: the next play goes on from there. A
+  // thread unwinds by pc::Stop; the page, whose build has no exceptions, drops the show's stack.
+  [[noreturn]] virtual void leave() { throw pc::Stop{}; }
 };
 
 // A show thread that sleeps until the moment, or until another thread wakes it.
@@ -71,6 +74,10 @@ class RealTimeHost : public pc::Host {
   // show's clock (from the nearest state kept at or before the target); returns what the last
   // run left.
   pc::RunResult play();
+  // After play: the screen as the show left it stays, a frame at each retrace so that a text
+  // cursor blinks on, until stop() or a seek behind it (which leaves for the next play). A seek
+  // past the show's end lands on it.
+  [[noreturn]] void linger();
   // Before play: runs the show without waiting until the target, keeping the scenes' states, so
   // that play starts near it. False when the show ends first; `scenes` gets the names of the scenes
   // it played (without the closing "main"), `last` the last frame.

@@ -3,18 +3,26 @@
 #include "viewer/texts.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "pc/machine.h"
 
 namespace viewer {
 
+namespace {
+
+// A number in decimal, zero-padded to `width` digits (the page's build has no printf to spare).
+std::string padded(unsigned long long n, std::size_t width) {
+  std::string digits = std::to_string(n);
+  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
+
+}  // namespace
+
 std::string time_text(std::uint64_t frame) {
   // Rounded to tenths before the minutes are split off, so 119.97 s is 2:00.0, not 1:60.0.
   const long long tenths = std::llround(static_cast<double>(pc::retrace_time(frame)) * 10 / pc::kTicksPerSecond);
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
-  return text;
+  const auto t = static_cast<unsigned long long>(tenths);
+  return std::to_string(t / 600) + ":" + padded(t / 10 % 60, 2) + "." + std::to_string(t % 10);
 }
 
 std::string frame_line(std::uint64_t frame, const std::string& scene, bool paused) {
@@ -22,13 +30,7 @@ std::string frame_line(std::uint64_t frame, const std::string& scene, bool pause
 }
 
 std::string screenshot_name(std::uint64_t frame, int copy) {
-  char name[64];
-  const auto n = static_cast<unsigned long long>(frame);
-  if (copy > 1)
-    std::snprintf(name, sizeof name, "varnok64k-%06llu-%d.png", n, copy);
-  else
-    std::snprintf(name, sizeof name, "varnok64k-%06llu.png", n);
-  return name;
+  return "varnok64k-" + padded(frame, 6) + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
 }
 
 }  // namespace viewer

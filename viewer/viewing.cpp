@@ -33,10 +33,10 @@ std::string speed_text(int index) {
 
 }  // namespace
 
-Viewer::Viewer(RealTimeHost& host, const Target& start) : host_(host), target_(start) {
+Viewer::Viewer(RealTimeHost& host, const Target& start, Clock::time_point now) : host_(host), target_(start) {
   announce_ = start.frame > 0 || !start.scene.empty() || start.scenes || start.frames != 0;
   timed_ = announce_;
-  seek_started_ = Clock::now();
+  seek_started_ = now;
 }
 
 Target Viewer::position() const {
@@ -62,6 +62,12 @@ void Viewer::seek(Target target, const char* what, Clock::time_point now, bool r
     say(what, now);
     announce_ = true;
   }
+}
+
+void Viewer::go_to(Target target, Clock::time_point now) {
+  after_seek_.clear();
+  seek(std::move(target), "", now);
+  timed_ = announce_ = true;
 }
 
 void Viewer::scene_seek(Command command, Clock::time_point now) {

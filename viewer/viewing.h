@@ -28,9 +28,11 @@ struct Line {
 class Viewer {
  public:
   // `start`: where the show begins (announced on screen when it is not its start).
-  Viewer(RealTimeHost& host, const Target& start = {});
+  Viewer(RealTimeHost& host, const Target& start = {}, Clock::time_point now = Clock::now());
 
   Effect command(Command command, Clock::time_point now);
+  // A seek of the host's own (a timeline, a link), timed and announced as a start is.
+  void go_to(Target target, Clock::time_point now);
   // A key of the show's; the show does not take one while paused.
   void show_key();
   // At a refresh: takes the frame due; true when the screen must be drawn afresh.

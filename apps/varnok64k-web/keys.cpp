@@ -52,15 +52,23 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-// [[chords, command, paused only, description], ...]
+// {"rows": [[chords, command, paused only, description, the command's number], ...], "help": [line, ...]}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* browser_keys() {
   static std::string json;
-  json = "[";
+  json = "{\"rows\":[";
+  const char* comma = "";
   for (const viewer::KeyRow& row : viewer::key_table()) {
     if (!*row.browser) continue;
-    json += json.size() > 1 ? ",[" : "[";
-    json += quoted(row.browser) + "," + quoted(name(row.command)) + "," + (row.paused_only ? "1," : "0,") +
-            quoted(row.description) + "]";
+    json += comma;
+    json += "[" + quoted(row.browser) + "," + quoted(name(row.command)) + "," + (row.paused_only ? "1," : "0,") +
+            quoted(row.description) + "," + std::to_string(static_cast<int>(row.command)) + "]";
+    comma = ",";
   }
-  return (json += "]").c_str();
+  json += "],\"help\":[";
+  comma = "";
+  for (const std::string& line : viewer::help_lines(viewer::Screen::Browser)) {
+    json += comma + quoted(line);
+    comma = ",";
+  }
+  return (json += "]}").c_str();
 }

@@ -1,106 +1,186 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// varnok64k.html's module: the show against the page's clock, with the viewer's pause, speed,
-// seeks and key. page.js calls these exports and draws what they hand back.
+// varnok64k.html's module: the show on the viewer's real-time host, as in the players, its waits
+// yielding to the page, and the viewer's commands. page.js calls these exports and draws what
+// they hand back.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k-web/page_host.h"
 #include "display/display.h"
-#include "pc/keyboard.h"
 #include "pc/process.h"
 #include "scene64k/kept_state.h"
+#include "viewer/gentle_flashes.h"
+#include "viewer/moment.h"
+#include "viewer/realtime_host.h"
+#include "viewer/texts.h"
+#include "viewer/viewing.h"
+
+// page.js: the page's clock in milliseconds; a sleep until a moment of it that returns to the page
+// meanwhile, and a leave that drops the show's stack for good (the module is built with Asyncify,
+// which unwinds the stack into a buffer of page.js's and rewinds it); a wake that ends a sleep
+// once the page's call into the module is over. A sleep until infinity lasts until a wake.
+extern "C" __attribute__((import_module("page"), import_name("now"))) double page_clock();
+extern "C" __attribute__((import_module("page"), import_name("sleep_until"))) void page_sleep(double until_ms);
+extern "C" __attribute__((import_module("page"), import_name("leave"))) void page_leave();
+extern "C" __attribute__((import_module("page"), import_name("wake"))) void page_wake();
 
 namespace {
 
-web::PageHost host;
-bool over = false;
-std::string closing;
-// The show at each scene's start that a run has reached, so that a seek emulates at most one
-// scene. Those after the viewer's key hold only for that key.
-std::vector<scene64k::KeptState> kept;
-std::optional<std::uint64_t> key_frame;  // the viewer's key, replayed in every run after it
+using viewer::Clock;
 
-const scene64k::Keeper keep = [](const scene64k::KeptState& state) {
-  if (std::none_of(kept.begin(), kept.end(), [&](const auto& k) { return k.index == state.index; }))
-    kept.push_back(state);
+Clock::time_point page_now() {
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(page_clock())));
+}
+
+class PageWaiter : public viewer::Waiter {
+ public:
+  void wait(Clock::time_point until) override {
+    page_sleep(until == Clock::time_point::max()
+                   ? INFINITY
+                   : std::chrono::duration<double, std::milli>(until.time_since_epoch()).count());
+  }
+  void wake() override { page_wake(); }
+  [[noreturn]] void leave() override {
+    page_leave();
+    __builtin_unreachable();
+  }
 };
 
-// The key moved: the states after it were made with the key as it was.
-void forget_kept_after(std::uint64_t frame) {
-  std::erase_if(kept, [&](const auto& k) { return k.frame > frame; });
+// A picture for the page's canvas, laid out as the page's script reads it.
+struct Picture {
+  std::int32_t width;
+  std::int32_t height;
+  const std::uint8_t* rgba;
+};
+
+// The on-screen line, laid out as the page's script reads it.
+struct Line {
+  const char* text;
+  std::int32_t alpha;
+};
+
+viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
+PageWaiter waiter;
+viewer::RealTimeHost host(show, waiter, page_now);
+viewer::Viewer viewing(host, {}, page_now());
+viewer::GentleFlashes gentle;
+bool gentle_on = false;
+int status = -1;
+std::string closing, said, shot_name;
+Line line_{};
+std::vector<std::uint8_t> rgba;
+Picture picture_{};
+// A moment from the page's address, written here by page.js (NUL-terminated).
+char moment_text[256];
+
+const Picture* picture(const display::Image& image) {
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  rgba.resize(pixels * 4);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    std::copy_n(&image.rgb[i * 3], 3, &rgba[i * 4]);
+    rgba[i * 4 + 3] = 255;
+  }
+  picture_ = Picture{image.width, image.height, rgba.data()};
+  return &picture_;
 }
 
 }  // namespace
 
 extern "C" {
 
-// Plays the show up to its end from the frame the last seek asked for (the first one, at first);
-// returns its exit status once it is over. Each wait returns to the page, which calls play again
-// to go on (Asyncify's rewind), so nothing here runs twice.
-EMSCRIPTEN_KEEPALIVE int play() {
-  over = false;
-  host.restart();
-  pc::RunOptions options;
-  options.key_at_frame = key_frame;
-  const scene64k::KeptState* from = nullptr;
-  for (const auto& k : kept)
-    if (k.frame <= host.target() && (!from || k.frame > from->frame)) from = &k;
-  const pc::RunResult result =
-      from ? scene64k::run_from(host, *from, options, keep) : scene64k::run_keeping(host, options, keep);
-  host.finish();
+// Plays the show from where the viewer is (its start, at first), then lingers on its closing
+// screen. It never returns: each wait returns to the page, which calls play again to rewind (nothing
+// here runs twice), and a seek behind the show leaves the run, for the page to call play afresh.
+EMSCRIPTEN_KEEPALIVE void play() {
+  status = -1;
+  const pc::RunResult result = host.play();
   closing = display::console_utf8(result.text.data());
-  over = true;
-  return result.status;
+  status = result.status;
+  host.linger();
 }
 
-// A key arrives: the show sees it at its next poll, as in the window player. Only the first
-// counts: the show never reads a key, so one waits for good.
-EMSCRIPTEN_KEEPALIVE void key() {
-  if (over || key_frame) return;
-  key_frame = host.target();
-  forget_kept_after(*key_frame);
-  pc::press_key_at(0);
+// The viewer's commands by their number in viewer::Command; returns what is left to the page
+// (viewer::Effect: 1 fullscreen).
+EMSCRIPTEN_KEEPALIVE int command(int c) { return static_cast<int>(viewing.command(viewer::Command(c), page_now())); }
+// A key of the show's.
+EMSCRIPTEN_KEEPALIVE void key() { viewing.show_key(); }
+EMSCRIPTEN_KEEPALIVE void gentle_flashes(int on) { gentle_on = on != 0; }
+
+// Where page.js writes a moment of the address, up to 255 bytes.
+EMSCRIPTEN_KEEPALIVE char* moment_buffer() { return moment_text; }
+// The frame of the moment written there, read as `time` (1) or as a frame number (0, digits only);
+// -1 when it is not one.
+EMSCRIPTEN_KEEPALIVE double moment_frame(int time) {
+  const std::string text(moment_text, strnlen(moment_text, sizeof moment_text));
+  const bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  const std::optional<viewer::Moment> m = viewer::parse_moment(text);
+  if (!m || !m->scene.empty() || number == (time != 0)) return -1;
+  return static_cast<double>(m->frame);
+}
+EMSCRIPTEN_KEEPALIVE void go_to_frame(double frame) {
+  viewer::Target t;
+  t.frame = static_cast<std::uint64_t>(std::max(0.0, frame));
+  viewing.go_to(t, page_now());
+}
+// The scene named there (page.js knows the names), from its first frame.
+EMSCRIPTEN_KEEPALIVE void go_to_scene() {
+  viewer::Target t;
+  t.scene.assign(moment_text, strnlen(moment_text, sizeof moment_text));
+  viewing.go_to(t, page_now());
 }
 
-EMSCRIPTEN_KEEPALIVE void pause(int paused) { host.pause(paused != 0); }
-EMSCRIPTEN_KEEPALIVE int paused() { return host.paused(); }
-EMSCRIPTEN_KEEPALIVE void speed(double speed) { host.set_speed(speed); }
-EMSCRIPTEN_KEEPALIVE void gentle(int on) { host.gentle(on != 0); }
-
-// Makes for `frame`: true when the page must start the show afresh (play), false when the run
-// under way gets there by going on. A key given after the frame is forgotten.
-EMSCRIPTEN_KEEPALIVE int seek(double frame) {
-  const auto target = static_cast<std::uint64_t>(std::max(0.0, frame));
-  const bool afresh = over || target <= host.target();
-  if (key_frame && *key_frame > target) {
-    forget_kept_after(*key_frame);
-    key_frame.reset();
-  }
-  host.seek(target);
-  return afresh;
+// At each animation frame: the picture to draw as RGBA, or null when the canvas is up to date.
+EMSCRIPTEN_KEEPALIVE const Picture* present() {
+  const Clock::time_point now = page_now();
+  if (!viewing.refresh(now) || !viewing.picture()) return nullptr;
+  const display::Image& shown = *viewing.picture();
+  return picture(gentle_on ? gentle.show(shown, page_clock() / 1000) : shown);
 }
 
-// The frame a seek is making for, or else the newest frame made: where commands count from.
-EMSCRIPTEN_KEEPALIVE double position() { return static_cast<double>(host.target()); }
-
-// At each animation frame: the newest frame as RGBA, or null when the canvas is up to date.
-EMSCRIPTEN_KEEPALIVE const web::Picture* present() {
-  if (over) host.keep_time();
-  return host.refresh();
+// A screenshot due now, at the size the window player saves it (4:3, about 1440 across), or null;
+// page.js saves it under screenshot_name and says with screenshot_saved how that went.
+EMSCRIPTEN_KEEPALIVE const Picture* screenshot() {
+  const viewer::PacedFrame* due = viewing.screenshot_due();
+  if (!due) return nullptr;
+  shot_name = viewer::screenshot_name(due->number());
+  return picture(display::screenshot_4_3(*due->picture));
 }
+EMSCRIPTEN_KEEPALIVE const char* screenshot_name() { return shot_name.c_str(); }
+EMSCRIPTEN_KEEPALIVE void screenshot_saved(int saved) { viewing.screenshot_saved(saved ? shot_name : "", page_now()); }
 
-EMSCRIPTEN_KEEPALIVE const web::Picture* screenshot() { return host.screenshot(); }
-
-// The number and scene of the frame last presented, and the retraces the page has been too late for.
-EMSCRIPTEN_KEEPALIVE double shown_frame() { return static_cast<double>(host.shown_frame()); }
-EMSCRIPTEN_KEEPALIVE const char* shown_scene() { return host.shown_scene(); }
+// What page.js shows beside the picture.
+EMSCRIPTEN_KEEPALIVE const Line* line() {
+  const viewer::Line l = viewing.line(page_now());
+  said = l.text;
+  line_ = Line{said.c_str(), l.alpha};
+  return &line_;
+}
+EMSCRIPTEN_KEEPALIVE int help() { return viewing.help_shown(); }
+EMSCRIPTEN_KEEPALIVE int paused() { return viewing.paused(); }
+EMSCRIPTEN_KEEPALIVE double speed() {
+  const viewer::Speed s = viewing.speed();
+  return static_cast<double>(s.numerator) / s.denominator;
+}
+// The frame on the canvas, numbered as the capture tool numbers the show's frames, and its scene.
+EMSCRIPTEN_KEEPALIVE double frame() { return static_cast<double>(viewing.frame()); }
+EMSCRIPTEN_KEEPALIVE const char* scene() { return viewing.scene().c_str(); }
+// The retraces the page has been too late for in this run.
 EMSCRIPTEN_KEEPALIVE double skipped() { return static_cast<double>(host.skipped()); }
-
-// Once the show is over, the console's closing text as UTF-8; before, "".
-EMSCRIPTEN_KEEPALIVE const char* closing_text() { return over ? closing.c_str() : ""; }
+// How long the last seek took from its command to its frame, in milliseconds, once; else -1.
+EMSCRIPTEN_KEEPALIVE double seek_ms() {
+  const auto took = viewing.take_seek_time();
+  return took ? std::chrono::duration<double, std::milli>(*took).count() : -1;
+}
+// The show's exit status once it is over, -1 before; then the console's closing text as UTF-8.
+EMSCRIPTEN_KEEPALIVE int show_status() { return status; }
+EMSCRIPTEN_KEEPALIVE const char* closing_text() { return closing.c_str(); }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // The page's whole runtime: loads the show's module, turns its waits into timeouts, draws the
-// newest frame at each animation frame, and maps keys, the control bar and the address's moment
-// to the viewer's commands.
+// frame due at each animation frame, and maps keys, the control bar and the address's moment
+// to the viewer's commands, which the module carries out.
 "use strict";
 const $ = (id) => document.getElementById(id);
 const canvas = $("c"), note = $("m"), again = $("a"), bar = $("b"), timeline = $("t"), line = $("o"), help = $("h");
@@ -12,9 +12,10 @@ const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["Zoo
                 ["Diamante", 3183], ["Fallo", 3613], ["RotaSinus", 3991], ["Respects", 5153], ["FractalRPal", 6572],
                 ["FractalRazed", 7326], ["FractalTirel", 7526], ["PlasmaDuVo", 7885], ["Fin", 8487], ["Apagado", 9260],
                 ["main", 9291]];
-const LAST = 9430, SPEEDS = [0.125, 0.25, 0.5, 1, 2];
-let X, asyncData, sleeper = null, started = 0, status = null, firstFrame = null, showMs = null, closing = "";
-let firstShown = null, speed = 3, seekMs = null, dragTo = null, lineTimer = 0, barTimer = 0;
+const LAST = 9430;
+let X, asyncData, stackTop, sleeping = false, leaving = false, timer = 0, started = 0, status = null, firstFrame = null;
+let showMs = null, closing = "", firstShown = null, seekMs = null, dragTo = null, dragged = null, barTimer = 0;
+let said = "", linked = null;
 
 function tell(text) {
   note.textContent = text;
@@ -31,150 +32,101 @@ function stopped(error) {
 
 // A wait unwinds the show's stack into asyncData and returns to the page (Asyncify); waking
 // rewinds it by calling play again, and the sleep returns where it was called. A sleep until
-// infinity (paused) lasts until a command wakes the show.
+// infinity (paused) lasts until the module wakes the show, once its call is over. A leave drops
+// the stack, and play starts afresh from the stack's top.
+function unwind() {
+  int32().set([asyncData + 8, asyncData + ASYNC_BYTES], asyncData >> 2);
+  X.asyncify_start_unwind(asyncData);
+}
 function sleep(untilMs) {
   if (X.asyncify_get_state() === 2) {
     X.asyncify_stop_rewind();
     return;
   }
-  int32().set([asyncData + 8, asyncData + ASYNC_BYTES], asyncData >> 2);
-  X.asyncify_start_unwind(asyncData);
-  const wake = () => {
-    clearTimeout(sleeper.timer);
-    sleeper = null;
-    X.asyncify_start_rewind(asyncData);
-    go();
-  };
-  sleeper = { wake, timer: untilMs < Infinity && setTimeout(wake, untilMs - performance.now()) };
+  unwind();
+  timer = untilMs < Infinity && setTimeout(resume, untilMs - performance.now());
 }
-const wake = () => sleeper?.wake();
+function leave() {
+  unwind();
+  leaving = true;
+}
+function resume() {
+  if (!sleeping) return;
+  clearTimeout(timer);
+  sleeping = false;
+  X.asyncify_start_rewind(asyncData);
+  go();
+}
 function go() {
   try {
-    const result = X.play();
-    if (X.asyncify_get_state() === 1) {
-      X.asyncify_stop_unwind();
-      return;
-    }
-    status = result;
-    showMs = performance.now() - started;
-    closing = cString(X.closing_text());
-    // Read as words: the console's frame and shade characters are no words.
-    canvas.setAttribute("aria-label", closing.replace(/[^\p{L}\p{N}\s.,!-]/gu, "").replace(/\s+/g, " ").trim());
-    again.textContent = "Play again";
-    again.hidden = false;
-    again.focus();
+    X.play();
+    X.asyncify_stop_unwind();
+    if (!leaving) return (sleeping = true);
+    leaving = false;
+    X.stackRestore(stackTop);
+    go();
   } catch (error) {
     stopped(error);
   }
 }
-function run() {
-  clearTimeout(sleeper?.timer);
-  sleeper = null;
-  again.hidden = true;
-  status = showMs = null;
-  closing = "";
-  canvas.setAttribute("aria-label", "Varnok 64K");
-  started = performance.now();
-  go();
+// The show is over (its closing screen stays), or a seek took it back.
+function ended(code) {
+  status = code;
+  if (code === null) {
+    again.hidden = true;
+    canvas.setAttribute("aria-label", "Varnok 64K");
+    return;
+  }
+  showMs ??= performance.now() - started;
+  closing = cString(X.closing_text());
+  // Read as words: the console's frame and shade characters are no words.
+  canvas.setAttribute("aria-label", closing.replace(/[^\p{L}\p{N}\s.,!-]/gu, "").replace(/\s+/g, " ").trim());
+  again.textContent = "Play again";
+  again.hidden = false;
+  again.focus();
 }
 again.onclick = () => {
-  if (status !== null) seek(0);
-  pause(false);
+  if (status !== null) run("restart");
+  if (X.paused()) run("pause");
+  again.hidden = status === null;
 };
 
-// The viewer's commands. A seek runs the show without waiting up to the frame, from the nearest
-// kept scene start or on from where it is.
-const position = () => X.position();
-function seek(frame) {
-  const at = performance.now();
-  if (X.seek(Math.max(0, Math.min(LAST, Math.round(frame))))) run();
-  else wake();
-  seekMs = performance.now() - at;
+// The viewer's commands, by the names of the key table; fullscreen is the page's to do.
+const numbers = Object.fromEntries(KEYS.rows.map(([, name, , , number]) => [name, number]));
+function run(name) {
+  if (X.command(numbers[name]) === 1) fullscreen();
+}
+const speedText = (s) => `${s < 1 ? `1/${1 / s}` : s}×`;
+function timeText(frame) {
+  const tenths = Math.floor(((frame + 1) * FRAME_MS) / 100);
+  return `${Math.floor(tenths / 600)}:${String(Math.floor(tenths / 10) % 60).padStart(2, "0")}.${tenths % 10}`;
 }
 function sceneAt(frame) {
   let k = 0;
   while (k + 1 < SCENES.length && SCENES[k + 1][1] <= frame) ++k;
   return k;
 }
-function pause(paused) {
-  if (!X || paused === !!X.paused()) return;
-  X.pause(paused);
-  wake();
-  if (paused) {
-    document.body.classList.add("ui");
-    // At once, the frame the show stopped at: the one that steps count from.
-    if (firstFrame !== null) {
-      show();
-      pausedLine();
-    }
-  } else {
-    history.replaceState(null, "", location.pathname + location.search);
-    say("playing");
-  }
-  $("p").textContent = paused ? "▶" : "❚❚";
-  $("p").setAttribute("aria-label", paused ? "Play" : "Pause");
-  again.hidden = status === null;
-}
-function setSpeed(k) {
-  speed = Math.max(0, Math.min(SPEEDS.length - 1, k));
-  X.speed(SPEEDS[speed]);
-  wake();
-  $("v").textContent = speedText();
-  say(`speed ${speedText()}`);
-}
-const speedText = () => ["1/8", "1/4", "1/2", "1", "2"][speed] + "×";
-function timeText(frame) {
-  const tenths = Math.floor(((frame + 1) * FRAME_MS) / 100);
-  return `${Math.floor(tenths / 600)}:${String(Math.floor(tenths / 10) % 60).padStart(2, "0")}.${tenths % 10}`;
-}
-const stepTo = (frame) => X.paused() && seek(frame);
-// What the viewer's commands do here; the page has no quit (a tab is the browser's to close).
-const commands = {
-  pause: () => pause(!X.paused()),
-  stepOn: () => stepTo(position() + 1),
-  stepBack: () => stepTo(position() - 1),
-  on: () => seek(position() + 701),
-  back: () => seek(position() - 701),
-  nextScene: () => seek(SCENES[Math.min(SCENES.length - 1, sceneAt(position()) + 1)][1]),
-  previousScene: () => {
-    const k = sceneAt(position());
-    seek(SCENES[position() - SCENES[k][1] < 70 ? Math.max(0, k - 1) : k][1]);
-  },
-  restart: () => seek(0),
-  slower: () => setSpeed(speed - 1),
-  faster: () => setSpeed(speed + 1),
-  help: () => (help.hidden = !help.hidden),
-  screenshot: () => screenshot(),
-  fullscreen: () => fullscreen(),
-};
 // KEYS is the viewer's key table for the browser, as make_page.mjs writes it in: rows of
-// [chords, command, paused only, description]. Every other key without Ctrl, Alt or Meta is the
-// show's, but those the browser keeps (Tab, Escape, the function keys the table leaves).
-const rows = KEYS.filter(([, command]) => commands[command]);
+// [chords, command, paused only, description, command's number], and the help overlay's lines.
+// Every other key without Ctrl, Alt or Meta is the show's, but those the browser keeps (Tab,
+// Escape, the function keys the table leaves).
 const browsers = /^(Tab|Escape|F\d+|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
-help.textContent = rows.map(([chords, , , what]) => `${chords.replaceAll(" ", " / ")}: ${what}`)
-  .concat(["double-click: fullscreen", "any other key is the show's: it rushes on"]).join("\n");
+help.textContent = [...KEYS.help.slice(0, -1), "double-click: fullscreen", KEYS.help.at(-1)].join("\n");
 const keyNames = { " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down" };
+// A held key repeats steps and seeks, not the toggles.
+const toggles = ["pause", "help", "screenshot", "fullscreen"];
 addEventListener("keydown", (e) => {
   if (!X || e.metaKey || bar.contains(e.target instanceof Node ? e.target : null)) return;
   const chord = `${e.ctrlKey ? "Ctrl+" : ""}${e.altKey ? "Alt+" : ""}${keyNames[e.key] ?? e.key}`.toLowerCase();
-  const row = rows.find(([chords, , pausedOnly]) => (!pausedOnly || X.paused()) && chords.toLowerCase().split(" ").includes(chord));
+  const row = KEYS.rows.find(([chords, , pausedOnly]) => (!pausedOnly || X.paused()) && chords.toLowerCase().split(" ").includes(chord));
   if (row) {
     e.preventDefault();
-    if (!e.repeat || row[1] !== "screenshot") commands[row[1]]();
+    if (!e.repeat || !toggles.includes(row[1])) run(row[1]);
   } else if (!e.ctrlKey && !e.altKey && !browsers.test(e.key) && status === null && !X.paused()) {
     e.preventDefault();
     X.key();
   }
 });
-
-// The on-screen line: what a command did, for two seconds; while paused, where the show stands.
-function say(text) {
-  line.textContent = text;
-  line.hidden = !text;
-  clearTimeout(lineTimer);
-  lineTimer = setTimeout(() => (line.hidden = !X.paused()), 2000);
-}
 
 // The control bar shows on pointer movement, a tap or focus, and hides after 2 s of stillness
 // unless paused or in use.
@@ -186,19 +138,22 @@ function showBar() {
   }, 2000);
 }
 for (const event of ["pointermove", "pointerdown", "focusin"]) addEventListener(event, showBar);
-$("p").onclick = commands.pause;
-$("v").onclick = () => setSpeed((speed + 1) % SPEEDS.length);
+$("p").onclick = () => run("pause");
+// Faster, and from the fastest back to the slowest.
+$("v").onclick = () => {
+  for (let k = X.speed() < 2 ? 1 : 4; k > 0; --k) run(X.speed() < 2 ? "faster" : "slower");
+};
 $("k").onclick = () => status === null && X.key();
-$("s").onclick = () => screenshot();
-$("f").onclick = () => fullscreen();
-$("q").onclick = commands.help;
-$("g").onchange = (e) => X.gentle(e.target.checked);
+$("s").onclick = () => run("screenshot");
+$("f").onclick = () => run("fullscreen");
+$("q").onclick = () => run("help");
+$("g").onchange = (e) => X.gentle_flashes(e.target.checked);
 timeline.max = LAST;
 // Dragging shows the frames under the finger (one seek an animation frame) and lands exactly on release.
 timeline.oninput = () => (dragTo = Number(timeline.value));
 timeline.onchange = () => {
-  dragTo = null;
-  seek(Number(timeline.value));
+  dragTo = dragged = null;
+  X.go_to_frame(Number(timeline.value));
 };
 timeline.onpointermove = (e) => {
   const box = timeline.getBoundingClientRect(), frame = Math.round(((e.clientX - box.left) / box.width) * LAST);
@@ -219,36 +174,48 @@ function draw() {
   requestAnimationFrame(draw);
   show();
 }
-// The frame due now onto the canvas.
+// At each animation frame: the frame due onto the canvas, and beside it what the viewer says.
 function show() {
-  if (dragTo !== null && dragTo !== position()) seek(dragTo);
-  const at = X.present();
-  if (!at) return;
-  const image = picture(at);
-  if (native.width !== image.width || native.height !== image.height) {
-    native.width = image.width;
-    native.height = image.height;
+  if (dragTo !== null && dragTo !== dragged) X.go_to_frame((dragged = dragTo));
+  const at = X.present(), code = X.show_status(), took = X.seek_ms(), paused = !!X.paused();
+  if ((code < 0 ? null : code) !== status) ended(code < 0 ? null : code);
+  if (took >= 0) seekMs = took;
+  if (at) {
+    const image = picture(at);
+    if (native.width !== image.width || native.height !== image.height) {
+      native.width = image.width;
+      native.height = image.height;
+    }
+    nativeContext.putImageData(image, 0, 0);
+    paint();
+    if (firstFrame === null) {
+      firstFrame = performance.now();
+      firstShown = X.frame();
+    }
   }
-  nativeContext.putImageData(image, 0, 0);
-  if (firstFrame === null) {
-    firstFrame = performance.now();
-    firstShown = X.shown_frame();
-  }
-  paint();
-  const frame = X.shown_frame(), time = timeText(frame);
+  screenshot();
+  const [text, alpha] = int32().subarray(X.line() >> 2, (X.line() >> 2) + 2);
+  if (cString(text) !== said) line.textContent = said = cString(text);
+  line.hidden = !said;
+  line.style.opacity = alpha / 255;
+  help.hidden = !X.help();
+  $("p").textContent = paused ? "▶" : "❚❚";
+  $("p").setAttribute("aria-label", paused ? "Play" : "Pause");
+  $("v").textContent = speedText(X.speed());
+  if (!paused && status === null) again.hidden = true;
+  const frame = X.frame(), time = timeText(frame);
+  if (paused) document.body.classList.add("ui");
   if (document.body.classList.contains("ui")) {
     $("n").textContent = time;
     if (dragTo === null) timeline.value = frame;
-    timeline.setAttribute("aria-valuetext", `${time}, ${SCENES[sceneAt(frame)][0]}`);
+    timeline.setAttribute("aria-valuetext", `${time}, ${cString(X.scene())}`);
   }
-  if (X.paused() && status === null) pausedLine();
-}
-// While paused the line says where the show stands, and the address links to that frame.
-function pausedLine() {
-  const frame = X.shown_frame();
-  line.textContent = `paused — frame ${frame}, ${cString(X.shown_scene())}, ${timeText(frame)}`;
-  line.hidden = false;
-  history.replaceState(null, "", `#frame=${frame}`);
+  // While paused the address links to the frame on screen.
+  if (paused && frame !== linked && firstFrame !== null) history.replaceState(null, "", `#frame=${(linked = frame)}`);
+  if (!paused && linked !== null) {
+    linked = null;
+    history.replaceState(null, "", location.pathname + location.search);
+  }
 }
 // The largest 4:3 area of the viewport, in device pixels: the canvas holds the picture scaled
 // nearest-neighbour to the largest whole multiple that fits, and the browser smooths it to the
@@ -270,23 +237,28 @@ function paint() {
 }
 addEventListener("resize", paint);
 
-// F2 saves the frame as the window player's F12 does (browsers keep F12 for themselves).
+// F2 saves the frame as the window player's F12 does (browsers keep F12 for themselves), once the
+// viewer has it due, and says how that went.
+let saving = false;
 function screenshot() {
-  const at = X.screenshot();
+  const at = !saving && X.screenshot();
   if (!at) return;
+  saving = true;
   const image = picture(at), page = document.createElement("canvas");
   page.width = image.width;
   page.height = image.height;
   page.getContext("2d").putImageData(image, 0, 0);
-  const name = `varnok64k-${String(X.shown_frame()).padStart(6, "0")}.png`;
   page.toBlob((blob) => {
-    const link = document.createElement("a");
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    saving = false;
+    if (blob) {
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = cString(X.screenshot_name());
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }
+    X.screenshot_saved(!!blob);
   });
-  say(name);
 }
 // Fullscreen where the browser has it (older Safari only under its prefix), else the page's own
 // full window (iPhone Safari has none).
@@ -306,28 +278,33 @@ function fullscreen() {
 addEventListener("dblclick", (e) => bar.contains(e.target) || fullscreen());
 
 // A moment in the address, in the grammar of the player's --start: #frame=4321, #t=1:23.5
-// (or 83.5s, or 1:02:03.5) and #scene=Diamante (any case). Null when it is none of these.
+// (or 83.5s, or 1:02:03.5) and #scene=Diamante (any case). The show goes there; false when it is
+// none of these.
+function write(text) {
+  const buffer = new Uint8Array(X.memory.buffer, X.moment_buffer(), 256);
+  const { read, written } = new TextEncoder().encodeInto(text, buffer.subarray(0, 255));
+  buffer[written] = 0;
+  return read === text.length;
+}
 function moment() {
   let hash = location.hash;
   try {
     hash = decodeURIComponent(hash);
   } catch {}
   const [, kind, value] = hash.match(/^#(frame|t|scene)=(.+)$/) || [];
-  if (kind === "frame" && /^\d{1,9}$/.test(value)) return Number(value);
-  if (kind === "scene") return SCENES.find(([name]) => name.toLowerCase() === value.toLowerCase())?.[1] ?? null;
-  const time = value?.match(/^(?:(?:(\d{1,4}):)?(\d{1,4}):)?(\d*\.?\d+)(s?)$/);
-  if (kind !== "t" || !time || (time[4] ? time[2] : !time[2]) || (time[2] && Number(time[3]) >= 60)) return null;
-  const ticks = Math.floor((((Number(time[1] ?? 0) * 60 + Number(time[2] ?? 0)) * 60 + Number(time[3])) * 25175000));
-  return ticks < 2 * 359200 ? 0 : Math.floor(ticks / 359200) - 1;
+  const scene = kind === "scene" && SCENES.find(([name]) => name.toLowerCase() === value.toLowerCase());
+  if (scene) return write(scene[0]) && (X.go_to_scene(), true);
+  const frame = kind && write(value) ? X.moment_frame(kind === "t") : -1;
+  return frame >= 0 && (X.go_to_frame(Math.min(LAST, frame)), true);
 }
-addEventListener("hashchange", () => moment() !== null && moment() !== position() && seek(moment()));
+addEventListener("hashchange", moment);
 
 // Read-only facts for tests and measurements. `frame` is the frame on the canvas, numbered
 // as the capture tool numbers the show's frames; `skipped` counts the retraces the page was
 // too late for; `seekMs` is how long the last seek took.
 Object.defineProperty(window, "varnok64k", {
   value: Object.freeze({
-    get frame() { return firstFrame === null ? -1 : X.shown_frame(); },
+    get frame() { return firstFrame === null ? -1 : X.frame(); },
     get skipped() { return X ? X.skipped() : 0; },
     get firstFrameMs() { return firstFrame; },
     get firstShown() { return firstShown; },
@@ -359,7 +336,7 @@ async function start() {
   try {
     const unpacked = new Blob([unpack(WASM)]).stream().pipeThrough(new DecompressionStream("gzip"));
     const { instance } = await WebAssembly.instantiate(await new Response(unpacked).arrayBuffer(), {
-      page: { now: () => performance.now(), sleep_until: sleep },
+      page: { now: () => performance.now(), sleep_until: sleep, leave, wake: () => sleeping && queueMicrotask(resume) },
       env: { emscripten_notify_memory_growth: () => {} },
       wasi_snapshot_preview1: { proc_exit: (code) => { throw new Error(`its program ended with status ${code}`); } },
     });
@@ -374,9 +351,11 @@ async function start() {
   requestAnimationFrame(draw);
   // A viewer who asked for less motion gets the first frame, the flash notice and a play button.
   const still = matchMedia("(prefers-reduced-motion: reduce)").matches;
-  if (still) pause(true);
-  X.seek(moment() ?? 0);
-  run();
+  if (still) run("pause");
+  moment();
+  started = performance.now();
+  stackTop = X.stackSave();
+  go();
   if (still) {
     $("w").className = "stay";
     again.textContent = "Play";

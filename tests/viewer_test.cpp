@@ -3,7 +3,7 @@
 // its own refresh rate takes a frame at each of its refreshes while the show's side waits. Every
 // one-frame flash reaches a 60 Hz and a 50 Hz screen; after a stall, and at every speed, the frames
 // on screen are the capture tool's frames of their numbers; commands given during a seek compose
-// with its target.
+// with its target; after the show its closing screen stays until a seek behind it.
 #include "viewer/viewing.h"
 
 #include <gtest/gtest.h>
@@ -257,3 +257,80 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Composed>& seek) { return std::string(seek.param.name); });
 
 }  // namespace
+
+// Counts the runs from a kept state.
+struct CountingShow : viewer::Show {
+  viewer::KeptShow<scene64k::KeptState> show{scene64k::run_keeping, scene64k::run_from};
+  int runs_from = 0;
+  pc::RunResult run(pc::Host& host, const pc::RunOptions& options, const Keeper& keep) override {
+    return show.run(host, options, keep);
+  }
+  pc::RunResult run_from(pc::Host& host, const viewer::KeptPoint& point, const pc::RunOptions& options,
+                         const Keeper& keep) override {
+    ++runs_from;
+    return show.run_from(host, point, options, keep);
+  }
+};
+
+// As the page plays: the show, then its closing screen until a seek behind it leaves for the next
+// play. A seek past the end lands on the closing screen; a seek ahead starts from a state kept on
+// the way rather than emulating up to it.
+TEST(ViewerTest, AfterTheShowItsClosingScreenStaysUntilASeekBehindIt) {
+  SimulatedScreen screen(60);
+  CountingShow show;
+  viewer::RealTimeHost host(show, screen, [&] { return screen.now(); });
+  const std::uint64_t closing = Golden().size();  // the first frame after the show's last
+  viewer::Target start;
+  start.scene = "Apagado";
+  std::string scenes;
+  std::uint64_t last = 0;
+  ASSERT_TRUE(host.probe(start, scenes, last));
+  viewer::Viewer viewer(host, start, screen.now());
+  int step = 0, runs_from = 0;
+  std::uint64_t landed = 0;
+  screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.seeking() || !viewer.picture()) return;
+    const std::uint64_t at = viewer.frame();
+    if (step == 0 && at >= closing + 30) {
+      // The closing screen, its frames numbered on.
+      EXPECT_EQ(viewer.scene(), "main");
+      viewer.command(Command::On, now);
+      landed = at;
+      ++step;
+    } else if (step == 1) {
+      EXPECT_GT(at, landed) << "10 s on from the closing screen lands on it";
+      viewer.command(Command::NextScene, now);
+      landed = at;
+      ++step;
+    } else if (step == 2) {
+      EXPECT_GT(at, landed) << "the next scene from the closing screen is the closing screen";
+      viewer::Target t;
+      t.frame = 9000;
+      viewer.go_to(t, now);
+      ++step;
+    } else if (step == 3) {
+      EXPECT_EQ(at, 9000u);
+      ExpectGolden(*viewer.shown().frame, "behind the closing screen");
+      runs_from = show.runs_from;
+      viewer::Target t;
+      t.frame = 9270;  // ahead, past Apagado's start
+      viewer.go_to(t, now);
+      ++step;
+    } else if (step == 4) {
+      EXPECT_EQ(at, 9270u);
+      ExpectGolden(*viewer.shown().frame, "ahead, from a kept state");
+      EXPECT_EQ(show.runs_from, runs_from + 1);
+      ++step;
+      host.stop();
+    }
+  };
+  for (int plays = 0; step < 5 && plays < 10; ++plays) {
+    host.play();
+    try {
+      host.linger();
+    } catch (const pc::Stop&) {
+    }
+  }
+  EXPECT_EQ(step, 5);
+}

@@ -47,7 +47,9 @@ test("a frame on the canvas is the native picture", async () => {
 const press = (init) => browser.evaluate(`dispatchEvent(new KeyboardEvent("keydown", { ...${JSON.stringify(init)}, bubbles: true, cancelable: true }))`);
 
 test("a link to a moment opens there, exactly", async () => {
-  const links = [["#frame=5200", 5200], ["#scene=respects", 5153], ["#t=1:23.5", 5851], ["#t=83.5s", 5851]];
+  // A moment the grammar does not read is the show's start: a bare number is a frame, not a time.
+  const links = [["#frame=5200", 5200], ["#scene=respects", 5153], ["#t=1:23.5", 5851], ["#t=83.5s", 5851],
+                 ["#t=5200", 0], ["#scene=nada", 0]];
   for (const [k, [hash, frame]] of links.entries()) {
     await browser.open(`${pathToFileURL(pagePath).href}?${k}${hash}`);  // a load of its own, not a move within the page
     await browser.waitFor("varnok64k.firstShown !== null", 30000);

@@ -70,10 +70,12 @@ const refreshHz = (await browser.evaluate("refreshes")) / wall;
 const seeks = [];
 for (let k = 1, x = 12345; k <= 20; ++k) {
   x = (x * 1103515245 + 12345) % 2147483648;
-  seeks.push(await browser.evaluate(`(() => {
+  // The viewer times a seek from its command to the refresh that shows its frame.
+  seeks.push(await browser.evaluate(`(async () => {
     const timeline = document.getElementById("t");
     timeline.value = ${x % (FRAMES - 1)};
     timeline.dispatchEvent(new Event("change"));
+    while (varnok64k.frame !== ${x % (FRAMES - 1)}) await new Promise((done) => requestAnimationFrame(done));
     return varnok64k.seekMs;
   })()`));
 }

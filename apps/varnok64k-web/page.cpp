@@ -172,6 +172,12 @@ EMSCRIPTEN_KEEPALIVE double speed() {
 // The frame on the canvas, numbered as the capture tool numbers the show's frames, and its scene.
 EMSCRIPTEN_KEEPALIVE double frame() { return static_cast<double>(viewing.frame()); }
 EMSCRIPTEN_KEEPALIVE const char* scene() { return viewing.scene().c_str(); }
+// "m:ss.s" of the moment a frame is shown, for the timeline.
+EMSCRIPTEN_KEEPALIVE const char* time_of(double frame) {
+  static std::string text;
+  text = viewer::time_text(static_cast<std::uint64_t>(std::max(0.0, frame)));
+  return text.c_str();
+}
 // The retraces the page has been too late for in this run.
 EMSCRIPTEN_KEEPALIVE double skipped() { return static_cast<double>(host.skipped()); }
 // How long the last seek took from its command to its frame, in milliseconds, once; else -1.

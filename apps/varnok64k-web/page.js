@@ -6,7 +6,7 @@ const $ = (id) => document.getElementById(id);
 const canvas = $("c"), note = $("m"), again = $("a"), bar = $("b"), timeline = $("t"), line = $("o"), help = $("h");
 const native = document.createElement("canvas");
 const nativeContext = native.getContext("2d"), viewContext = canvas.getContext("2d");
-const ASYNC_BYTES = 16384, FRAME_MS = 359200 / 25175;
+const ASYNC_BYTES = 16384;
 // Where each scene begins when no key is given, as the capture tool numbers the frames.
 const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["ZoomVarnok", 2612], ["PixelTunnel", 2892],
                 ["Diamante", 3183], ["Fallo", 3613], ["RotaSinus", 3991], ["Respects", 5153], ["FractalRPal", 6572],
@@ -97,10 +97,7 @@ function run(name) {
   if (X.command(numbers[name]) === 1) fullscreen();
 }
 const speedText = (s) => `${s < 1 ? `1/${1 / s}` : s}×`;
-function timeText(frame) {
-  const tenths = Math.floor(((frame + 1) * FRAME_MS) / 100);
-  return `${Math.floor(tenths / 600)}:${String(Math.floor(tenths / 10) % 60).padStart(2, "0")}.${tenths % 10}`;
-}
+const timeText = (frame) => cString(X.time_of(frame));
 function sceneAt(frame) {
   let k = 0;
   while (k + 1 < SCENES.length && SCENES[k + 1][1] <= frame) ++k;
@@ -156,8 +153,9 @@ timeline.onchange = () => {
   X.go_to_frame(Number(timeline.value));
 };
 timeline.onpointermove = (e) => {
+  if (!X) return;
   const box = timeline.getBoundingClientRect(), frame = Math.round(((e.clientX - box.left) / box.width) * LAST);
-  timeline.title = `${SCENES[sceneAt(frame)][0]} ${timeText(Math.max(0, frame))}`;
+  timeline.title = `${SCENES[sceneAt(frame)][0]} ${timeText(frame)}`;
 };
 $("r").append(...SCENES.map(([name, frame]) => {
   const mark = document.createElement("i");

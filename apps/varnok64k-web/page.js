@@ -138,7 +138,8 @@ for (const event of ["pointermove", "pointerdown", "focusin"]) addEventListener(
 $("p").onclick = () => run("pause");
 // Faster, and from the fastest back to the slowest.
 $("v").onclick = () => {
-  for (let k = X.speed() < 2 ? 1 : 4; k > 0; --k) run(X.speed() < 2 ? "faster" : "slower");
+  const faster = X.speed() < 2;
+  for (let k = faster ? 1 : 4; k > 0; --k) run(faster ? "faster" : "slower");
 };
 $("k").onclick = () => status === null && X.key();
 $("s").onclick = () => run("screenshot");
@@ -299,7 +300,8 @@ addEventListener("hashchange", moment);
 
 // Read-only facts for tests and measurements. `frame` is the frame on the canvas, numbered
 // as the capture tool numbers the show's frames; `skipped` counts the retraces the page was
-// too late for; `seekMs` is how long the last seek took.
+// too late for; `seekMs` is how long the last seek took; `showMs` is the time from the start to
+// the show's first end.
 Object.defineProperty(window, "varnok64k", {
   value: Object.freeze({
     get frame() { return firstFrame === null ? -1 : X.frame(); },

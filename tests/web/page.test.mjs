@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html in headless chromium, opened from disk: the canvas shows the native picture
 // of the frame the page says it shows, a double-click toggles fullscreen, a key sends the show
-// to its closing console, nothing is logged as an error, and a page that cannot start says so.
+// to its closing console, the speed button goes round the speeds, nothing is logged as an error,
+// and a page that cannot start says so.
 // Usage: node page.test.mjs PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -148,6 +149,18 @@ test("the timeline's scenes are the show's, and every control has a name", async
     .filter((e) => !(e.getAttribute("aria-label") || /[a-z]/i.test(e.textContent) || e.closest("label")?.textContent.trim()))
     .map((e) => e.id)`);
   assert.deepEqual(unnamed, []);
+});
+
+test("the speed button goes faster up to 2x, then round from the slowest", async () => {
+  const speeds = [];
+  for (let k = 0; k < 5; ++k) {
+    // The bar says the speed from the next animation frame on.
+    speeds.push(await browser.evaluate(`new Promise((done) => {
+      document.getElementById("v").click();
+      requestAnimationFrame(() => requestAnimationFrame(() => done(document.getElementById("v").textContent)));
+    })`));
+  }
+  assert.deepEqual(speeds, ["2×", "1/8×", "1/4×", "1/2×", "1×"]);
 });
 
 test("with less motion asked for, the page starts paused on frame 0 with the flash notice and a play button", async () => {

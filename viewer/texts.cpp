@@ -12,8 +12,9 @@ namespace {
 
 // A number in decimal, zero-padded to `width` digits (the page's build has no printf to spare).
 std::string padded(unsigned long long n, std::size_t width) {
-  std::string digits = std::to_string(n);
-  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+  const std::string digits = std::to_string(n);
+  std::string out(width > digits.size() ? width - digits.size() : 0, '0');
+  return out.append(digits);
 }
 
 }  // namespace
@@ -30,7 +31,10 @@ std::string frame_line(std::uint64_t frame, const std::string& scene, bool pause
 }
 
 std::string screenshot_name(std::uint64_t frame, int copy) {
-  return "varnok64k-" + padded(frame, 6) + (copy > 1 ? "-" + std::to_string(copy) : "") + ".png";
+  std::string name = "varnok64k-";
+  name.append(padded(frame, 6));
+  if (copy > 1) name.append("-").append(std::to_string(copy));
+  return name.append(".png");
 }
 
 }  // namespace viewer

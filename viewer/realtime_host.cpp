@@ -60,19 +60,18 @@ pc::RunResult RealTimeHost::run_once(const std::optional<KeptPoint>& from, const
 pc::RunResult RealTimeHost::play() {
   for (;;) {
     pc::RunOptions options;
-    std::optional<KeptPoint> from;
     {
       std::lock_guard lock(mutex_);
       rerun_ = false;
       skipped_ = 0;
       newest_.reset();
       last_.reset();
-      from = nearest_kept(rerun_to_.value_or(0));
+      from_ = nearest_kept(rerun_to_.value_or(0));
       rerun_to_.reset();
       options.key_at_frame = key_;
       anchor(0);
     }
-    pc::RunResult result = run_once(from, options);
+    pc::RunResult result = run_once(from_, options);
     std::lock_guard lock(mutex_);
     if (!rerun_ || stopping_) return result;
   }

@@ -145,6 +145,9 @@ class RealTimeHost : public pc::Host {
   // Kept states, in the order of their frames; none lies after the viewer's key, so each holds for
   // the key as it is.
   std::vector<KeptPoint> kept_;
+  // Where the run under way began. The host holds it, not the run: a run the page leaves drops
+  // its stack without its destructors, and what a local held would never be freed.
+  std::optional<KeptPoint> from_;
   unsigned serial_ = 0;  // of the seek: a frame made ready for an earlier one is not queued
   std::shared_ptr<const pc::FrameCopy> last_;
   Picture last_picture_;

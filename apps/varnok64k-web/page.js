@@ -301,7 +301,7 @@ addEventListener("hashchange", moment);
 // Read-only facts for tests and measurements. `frame` is the frame on the canvas, numbered
 // as the capture tool numbers the show's frames; `skipped` counts the retraces the page was
 // too late for; `seekMs` is how long the last seek took; `showMs` is the time from the start to
-// the show's first end.
+// the show's first end; `memoryBytes` is the module's memory.
 Object.defineProperty(window, "varnok64k", {
   value: Object.freeze({
     get frame() { return firstFrame === null ? -1 : X.frame(); },
@@ -313,6 +313,7 @@ Object.defineProperty(window, "varnok64k", {
     get closing() { return closing; },
     get seekMs() { return seekMs; },
     get paused() { return !!X?.paused(); },
+    get memoryBytes() { return X?.memory.buffer.byteLength; },
     scenes: SCENES,
   }),
 });

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html in headless chromium, opened from disk: the canvas shows the native picture
 // of the frame the page says it shows, a double-click toggles fullscreen, a key sends the show
-// to its closing console, the speed button goes round the speeds, nothing is logged as an error,
-// and a page that cannot start says so.
+// to its closing console, seeks leave no memory behind, the speed button goes round the speeds,
+// nothing is logged as an error, and a page that cannot start says so.
 // Usage: node page.test.mjs PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -149,6 +149,22 @@ test("the timeline's scenes are the show's, and every control has a name", async
     .filter((e) => !(e.getAttribute("aria-label") || /[a-z]/i.test(e.textContent) || e.closest("label")?.textContent.trim()))
     .map((e) => e.id)`);
   assert.deepEqual(unnamed, []);
+});
+
+test("seeks behind the show, again and again, do not grow its memory", async () => {
+  const seek = (frame) => browser.evaluate(`(async () => {
+    const timeline = document.getElementById("t");
+    timeline.value = ${frame};
+    timeline.dispatchEvent(new Event("change"));
+    while (varnok64k.frame !== ${frame}) await new Promise((done) => requestAnimationFrame(done));
+  })()`);
+  // Once through, so that every scene on the way has its state kept.
+  for (const frame of [5300, 3000, 5300]) await seek(frame);
+  const before = await browser.evaluate("varnok64k.memoryBytes");
+  // Each seek leaves the run under way: what it held must not stay behind (a kept state is 200 KB).
+  for (let k = 0; k < 40; ++k) await seek(k % 2 ? 5300 : 3000);
+  const grown = (await browser.evaluate("varnok64k.memoryBytes")) - before;
+  assert.ok(grown <= 2 << 20, `the module's memory grew by ${grown} bytes`);
 });
 
 test("the speed button goes faster up to 2x, then round from the slowest", async () => {

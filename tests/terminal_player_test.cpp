@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal player in a real terminal (a tmux pane): the text screen cell for cell as the
-// capture tool has it, the terminal as it was on every way out, and the closing line left.
+// capture tool has it, the terminal as it was on every way out and while stopped, taken again
+// when continued, and the closing line left.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "display/display.h"
 #include "tests/support/capture_run.h"
@@ -113,6 +121,81 @@ TEST_F(TerminalPlayer, TerminalIsAsBeforeOnEveryWayOut) {
     EXPECT_EQ(pane.variable("alternate_on"), "0");
     EXPECT_EQ(pane.variable("cursor_flag"), "1");
   }
+  fs::remove_all(dir);
+}
+
+// Waits until the check passes, at most 10 s.
+bool eventually(const std::function<bool()>& check) {
+  for (int k = 0; k < 200; ++k) {
+    if (check()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return check();
+}
+
+// The pane's terminal reads lines and echoes them, as a shell leaves it.
+bool cooked(const TmuxPane& pane) {
+  const int fd = open(pane.variable("pane_tty").c_str(), O_RDWR | O_NOCTTY);
+  termios t{};
+  const bool got = fd >= 0 && tcgetattr(fd, &t) == 0;
+  if (fd >= 0) close(fd);
+  return got && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+// Whether the process is stopped.
+bool stopped(int pid) {
+  const std::string stat = testing_support::read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'T';
+}
+
+// In a shell with job control, as a viewer has it: Ctrl+Z or SIGTSTP, and fg.
+TEST_F(TerminalPlayer, StoppedItGivesTheTerminalBackAndAtFgTakesItAgain) {
+  const fs::path dir = testing_support::make_temp_dir();
+  const auto file = [&](const char* name) { return (dir / name).string(); };
+  TmuxPane pane(100, 30, "PS1='ready> ' exec bash --norc --noprofile -i", kTrueColour);
+  const auto typed = [&](const std::string& line) {
+    pane.send_keys({"-l", line});
+    pane.send_keys({"Enter"});
+  };
+  // A file the shell has written, once it has.
+  const auto written = [&](const char* name) {
+    EXPECT_TRUE(eventually([&] { return !testing_support::read_file(file(name)).empty(); })) << name;
+    return testing_support::read_file(file(name));
+  };
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("ready>") != std::string::npos; })) << pane.text();
+  typed("stty -a > " + file("before"));
+  const std::string before = written("before");
+  typed(quoted(VARNOK_TERM_PLAYER));
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
+      << pane.text();
+  const int pid = player_pid(pane);
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+    const char* saved;
+  } ways[] = {{"Ctrl+Z", [&] { pane.send_keys({"C-z"}); }, "stopped-by-key"},
+              {"SIGTSTP", [&] { kill(pid, SIGTSTP); }, "stopped-by-signal"}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.stop();
+    ASSERT_TRUE(eventually([&] { return stopped(pid); }));
+    EXPECT_EQ(pane.variable("alternate_on"), "0");
+    EXPECT_EQ(pane.variable("cursor_flag"), "1");
+    typed("stty -a > " + file(way.saved));
+    EXPECT_EQ(written(way.saved), before);
+    typed("fg");
+    EXPECT_TRUE(eventually([&] { return pane.variable("alternate_on") == "1" && !cooked(pane); }));
+    // Drawn afresh on the cleared screen.
+    EXPECT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
+        << pane.text();
+  }
+  pane.send_keys({"C-q"});
+  typed("echo status $?");
+  EXPECT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status 0") != std::string::npos; }))
+      << pane.text();
+  typed("stty -a > " + file("after"));
+  EXPECT_EQ(written("after"), before);
   fs::remove_all(dir);
 }
 

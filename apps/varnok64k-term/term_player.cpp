@@ -3,6 +3,7 @@
 #include "apps/varnok64k-term/term_player.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -132,6 +133,11 @@ class Player {
     const bool ctrl = (k.mods & kCtrl) != 0, alt = (k.mods & kAlt) != 0;
     // Ctrl+C is SIGINT's key in a terminal, and ends the show as SIGINT would.
     if (ctrl && !alt && k.code == KeyCode::Char && k.ch == U'c') return true;
+    // Ctrl+Z is SIGTSTP's: the player steps aside as any program would, and comes back at fg.
+    if (ctrl && !alt && k.code == KeyCode::Char && k.ch == U'z') {
+      raise(SIGTSTP);
+      return false;
+    }
     Key bare = k;
     bare.mods = 0;
     const auto command = viewer::command_for(viewer::Screen::Terminal, key_name(bare), {ctrl, alt}, viewer_.paused());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace terminal {
 
@@ -18,7 +19,7 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 int terminal_fd = -1;
-termios saved{};
+termios saved{}, raw{};
 std::atomic<bool> entered{false};
 int wake = -1;
 
@@ -34,6 +35,39 @@ void write_all(int fd, const char* p, std::size_t n) {
 void on_signal(int sig) {
   const char c = sig == SIGWINCH ? 'w' : sig == SIGHUP ? 'h' : 'q';
   [[maybe_unused]] const ssize_t n = write(wake, &c, 1);
+}
+
+void catch_stop();
+
+// A stop from the terminal (Ctrl+Z, or kill -TSTP): the terminal as it was, then stopped as the
+// default action would; at SIGCONT raw mode and the alternate screen again, and all drawn afresh.
+void on_stop(int) {
+  const int saved_errno = errno;
+  const bool was_entered = entered;
+  leave_terminal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Going on.
+  catch_stop();
+  if (was_entered && tcsetattr(terminal_fd, TCSAFLUSH, &raw) == 0) {
+    entered = true;
+    write_all(terminal_fd, kEnter, sizeof kEnter - 1);
+    const char c = 'w';
+    [[maybe_unused]] const ssize_t n = write(wake, &c, 1);
+  }
+  errno = saved_errno;
+}
+
+void catch_stop() {
+  struct sigaction action {};
+  action.sa_handler = on_stop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
 }
 
 void on_fatal(int sig) {
@@ -59,6 +93,7 @@ void catch_signals(int wake_fd) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) sigaction(sig, &action, nullptr);
+  catch_stop();
   action.sa_handler = on_fatal;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &action, nullptr);
@@ -66,7 +101,7 @@ void catch_signals(int wake_fd) {
 
 bool enter_terminal(int fd) {
   if (!isatty(fd) || tcgetattr(fd, &saved) != 0) return false;
-  termios raw = saved;
+  raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

@@ -17,8 +17,10 @@ int terminfo_colours(int fd);
 Size terminal_size(int fd);
 
 // The signals that end the show in order (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and a resize
-// (SIGWINCH) each write one byte to the pipe: 'q', 'h' for SIGHUP, 'w'. Also catches the fatal
-// signals, which restore the terminal before the process dies of them.
+// (SIGWINCH) each write one byte to the pipe: 'q', 'h' for SIGHUP, 'w'. A stop (SIGTSTP) puts
+// the terminal back before the process stops, and takes it again at SIGCONT, writing 'w' to draw
+// it all afresh. Also catches the fatal signals, which restore the terminal before the process
+// dies of them.
 void catch_signals(int wake_fd);
 
 // Raw mode and the alternate screen on fd (both in and out); false when fd is no terminal.

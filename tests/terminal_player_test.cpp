@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal player in a real terminal (a tmux pane): the text screen cell for cell as the
-// capture tool has it, the terminal as it was on every way out and while stopped, taken again
-// when continued, and the closing line left.
+// capture tool has it, refusals in one line, the terminal as it was on every way out and while
+// stopped, taken again when continued, and the closing line left.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -82,6 +82,24 @@ TEST_F(TerminalPlayer, PausedTextSceneIsTheCaptureToolsScreen) {
   EXPECT_EQ(pane.variable("cursor_x"), std::to_string(record.cursor_col - 1));
   EXPECT_EQ(pane.variable("cursor_y"), std::to_string(record.cursor_row - 1));
   pane.send_keys({"C-q"});
+}
+
+// Refused before any terminal is needed, in the words the capture tool uses, status 2.
+TEST(TerminalPlayerCommandLine, RefusalsNameTheOptionInOneLine) {
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--bogus"}, "varnok64k-term: unknown option --bogus; see --help\n"},
+      {{"stray"}, "varnok64k-term: unexpected argument 'stray'; see --help\n"},
+      {{"--start"}, "varnok64k-term: --start: needs WHERE\n"},
+      {{"--start", "fin", "--start", "fin"}, "varnok64k-term: --start: given twice\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = testing_support::run_program(VARNOK_TERM_PLAYER, c.args);
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+  }
 }
 
 // The player's process id, a child of the pane's shell.

@@ -14,9 +14,9 @@
 #include <new>
 #include <optional>
 
+#include "apps/common/option_words.h"
 #include "apps/varnok64k-capture/capture_host.h"
 #include "apps/varnok64k-capture/numbers.h"
-#include "apps/varnok64k-capture/option_words.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/outputs.h"
 #include "apps/varnok64k-capture/progress.h"
@@ -164,7 +164,7 @@ int capture_main(int argc, char** argv) {
   bool closed[3];
   if (!fill_closed_streams(closed)) return kOutputFailed;
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
-  capture::keep_misuse(app);
+  frontend::keep_misuse(app);
   capture::Settings settings;
   std::optional<std::string> frames;
   std::optional<std::string> key_at_ms;
@@ -241,9 +241,9 @@ int capture_main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return flushed(app.exit(e));
   } catch (const CLI::ParseError& e) {
-    return fail(kBadOption, capture::reworded(e, app));
+    return fail(kBadOption, frontend::reworded(e, app));
   }
-  if (const std::string error = capture::misused(app, scene_option); !error.empty()) return fail(kBadOption, error);
+  if (const std::string error = frontend::misused(app, scene_option); !error.empty()) return fail(kBadOption, error);
   if (frames) {
     std::string error;
     auto selection = capture::FrameSelection::parse(*frames, error);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "apps/common/option_words.h"
 #include "apps/varnok64k-term/cells.h"
 #include "apps/varnok64k-term/graphics.h"
 #include "apps/varnok64k-term/output_thread.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   std::string graphics_word = "auto", colours_word = "auto", start_word, screenshots = ".";
   bool paused = false, gentle_flashes = false;
   CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics."};
+  frontend::keep_misuse(app);
   app.add_option("--graphics", graphics_word,
                  "symbols, sixels, kitty or iterm (default: the best the terminal is known or says to show)")
       ->type_name("KIND");
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
   std::string footer = "keys (F1 lists them while playing):\n";
   for (const std::string& line : viewer::help_lines(viewer::Screen::Terminal)) footer += "  " + line + "\n";
   footer +=
-      "  Ctrl+C quits too.\n"
+      "  Ctrl+C quits too; Ctrl+Z stops the player, and fg goes on.\n"
       "\n"
       "exit status: 0 the show ended or was quit; 1 the show could not allocate its buffers;\n"
       "  2 a bad option or no terminal; 3 the closing line (or --help, --version) could not be written;\n"
@@ -108,8 +110,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return printed(app.exit(e));
   } catch (const CLI::ParseError& e) {
-    return fail(kBadUsage, e.what());
+    return fail(kBadUsage, frontend::reworded(e, app));
   }
+  if (const std::string error = frontend::misused(app, nullptr); !error.empty()) return fail(kBadUsage, error);
   terminal::Graphics graphics(environ);
   terminal::Protocol protocol = graphics.detected();
   if (graphics_word != "auto" && !terminal::parse_protocol(graphics_word, protocol))

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Naming an option given twice or a word CLI11 did not take, in one line.
-#include "apps/varnok64k-capture/option_words.h"
+#include "apps/common/option_words.h"
 
-namespace capture {
+namespace frontend {
 
 void keep_misuse(CLI::App& app) {
   app.allow_extras();
@@ -34,4 +34,4 @@ std::string reworded(const CLI::ParseError& error, const CLI::App& app) {
   return said;
 }
 
-}  // namespace capture
+}  // namespace frontend

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CLI11 reads the options; what it refuses is said in the tool's own words, one line each.
+// CLI11 reads the programs' options; what it refuses is said in their own words, one line each.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <string>
 
-namespace capture {
+namespace frontend {
 
 // Before any option is added: an option given twice and a word no option takes reach
 // misused() instead of being refused in CLI11's words.
@@ -18,4 +18,4 @@ std::string misused(const CLI::App& app, const CLI::Option* repeatable);
 // A refusal of CLI11's in the tool's words: "--trace: needs FILE", "--fps: needs --video".
 std::string reworded(const CLI::ParseError& error, const CLI::App& app);
 
-}  // namespace capture
+}  // namespace frontend

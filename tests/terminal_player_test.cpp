@@ -49,15 +49,25 @@ TEST_F(TerminalPlayer, PausedTextSceneIsTheCaptureToolsScreen) {
       << pane.text();
   pane.send_keys({"C-Space"});
   const std::string paused = "paused \u2014 frame ";
-  std::string text;
-  ASSERT_TRUE(pane.wait_for([&](const std::string& t) { return (text = t).find(paused) != std::string::npos; }))
-      << text;
-  const std::uint64_t frame = std::stoull(text.substr(text.find(paused) + paused.size()));
+  // The frame on screen, as its line says; empty before the line shows.
+  const auto paused_at = [&](const std::string& text) {
+    const std::size_t at = text.find(paused);
+    return at == std::string::npos ? std::string() : std::to_string(std::stoull(text.substr(at + paused.size())));
+  };
+  ASSERT_TRUE(pane.wait_for([&](const std::string& t) { return !paused_at(t).empty(); })) << pane.text();
+  // A frame the show had made as the pause came still reaches the screen: the cells are taken once
+  // the line says the same frame before and after them.
+  std::string said = paused_at(pane.text());
+  auto cells = pane.cells();
+  for (int tries = 0; tries < 50 && paused_at(pane.text()) != said; ++tries) {
+    said = paused_at(pane.text());
+    cells = pane.cells();
+  }
+  const std::uint64_t frame = std::stoull(said);
   const auto run = testing_support::run_capture({}, std::to_string(frame));
   const auto& dumped = run.dumped(frame);
   ASSERT_EQ(dumped.mode, 3) << "frame " << frame << " is no text frame";
 
-  const auto cells = pane.cells();
   ASSERT_GE(cells.size(), 25u);
   int wrong = 0;
   for (int row = 1; row <= 25; ++row) {

@@ -219,11 +219,15 @@ void RealTimeHost::frame(const pc::FrameView& view) {
     if (number > *at && !probing_) return go_back(at, false);
     // The probe stops at its target; play goes on from there.
     if (probing_) throw pc::Stop{};
-    seeking_ = false;
-    anchor(view.time);
-    if (paused_) step_limit_ = view.time;
+    land(view.time);
   }
   queue(view, number, lock);
+}
+
+void RealTimeHost::land(pc::Ticks t) {
+  seeking_ = false;
+  anchor(t);
+  if (paused_) step_limit_ = t;
 }
 
 void RealTimeHost::queue(const pc::FrameView& view, std::uint64_t number, std::unique_lock<std::mutex>& lock) {
@@ -257,11 +261,7 @@ void RealTimeHost::linger() {
         number, t, m.mode, m.screen.data(), m.text.data(), m.dac.data(), m.cursor_col, m.cursor_row, m.scenes.back()};
     std::unique_lock lock(mutex_);
     record(view, number);
-    if (seeking_) {
-      seeking_ = false;
-      anchor(t);
-      if (paused_) step_limit_ = t;
-    }
+    if (seeking_) land(t);
     queue(view, number, lock);
   }
 }

@@ -117,6 +117,8 @@ class RealTimeHost : public pc::Host {
   void forget_after(std::uint64_t frame);
   // The run under way ends, and the next goes to the seek's target from the nearest state kept.
   void go_back(std::optional<std::uint64_t> at, bool restart);
+  // The seek under way ends on the frame of time t: the clock goes on from there.
+  void land(pc::Ticks t);
   std::optional<KeptPoint> nearest_kept(std::uint64_t frame) const;
   // The emulated moment a wall time is at, and back.
   pc::Ticks ticks_at(Clock::time_point t) const;

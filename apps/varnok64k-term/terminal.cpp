@@ -37,7 +37,24 @@ void on_signal(int sig) {
   [[maybe_unused]] const ssize_t n = write(wake, &c, 1);
 }
 
-void catch_stop();
+// Raw mode and the alternate screen on the terminal entered; async-signal-safe.
+bool take_terminal() {
+  if (tcsetattr(terminal_fd, TCSAFLUSH, &raw) != 0) return false;
+  entered = true;
+  write_all(terminal_fd, kEnter, sizeof kEnter - 1);
+  return true;
+}
+
+void on_stop(int);
+
+// Caught once: the handler leaves SIGTSTP to its default action, so that raising it stops.
+void catch_stop() {
+  struct sigaction action {};
+  action.sa_handler = on_stop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
+  sigaction(SIGTSTP, &action, nullptr);
+}
 
 // A stop from the terminal (Ctrl+Z, or kill -TSTP): the terminal as it was, then stopped as the
 // default action would; at SIGCONT raw mode and the alternate screen again, and all drawn afresh.
@@ -45,29 +62,14 @@ void on_stop(int) {
   const int saved_errno = errno;
   const bool was_entered = entered;
   leave_terminal();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
   // Going on.
   catch_stop();
-  if (was_entered && tcsetattr(terminal_fd, TCSAFLUSH, &raw) == 0) {
-    entered = true;
-    write_all(terminal_fd, kEnter, sizeof kEnter - 1);
+  if (was_entered && take_terminal()) {
     const char c = 'w';
     [[maybe_unused]] const ssize_t n = write(wake, &c, 1);
   }
   errno = saved_errno;
-}
-
-void catch_stop() {
-  struct sigaction action {};
-  action.sa_handler = on_stop;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, nullptr);
 }
 
 void on_fatal(int sig) {
@@ -108,11 +110,8 @@ bool enter_terminal(int fd) {
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) return false;
   terminal_fd = fd;
-  entered = true;
-  write_all(fd, kEnter, sizeof kEnter - 1);
-  return true;
+  return take_terminal();
 }
 
 void leave_terminal() {

@@ -81,6 +81,8 @@ Picture picture_{};
 // A moment from the page's address, written here by page.js (NUL-terminated).
 char moment_text[256];
 
+std::string written_moment() { return {moment_text, strnlen(moment_text, sizeof moment_text)}; }
+
 const Picture* picture(const display::Image& image) {
   const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
   rgba.resize(pixels * 4);
@@ -119,7 +121,7 @@ EMSCRIPTEN_KEEPALIVE char* moment_buffer() { return moment_text; }
 // The frame of the moment written there, read as `time` (1) or as a frame number (0, digits only);
 // -1 when it is not one.
 EMSCRIPTEN_KEEPALIVE double moment_frame(int time) {
-  const std::string text(moment_text, strnlen(moment_text, sizeof moment_text));
+  const std::string text = written_moment();
   const bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
   const std::optional<viewer::Moment> m = viewer::parse_moment(text);
   if (!m || !m->scene.empty() || number == (time != 0)) return -1;
@@ -133,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE void go_to_frame(double frame) {
 // The scene named there (page.js knows the names), from its first frame.
 EMSCRIPTEN_KEEPALIVE void go_to_scene() {
   viewer::Target t;
-  t.scene.assign(moment_text, strnlen(moment_text, sizeof moment_text));
+  t.scene = written_moment();
   viewing.go_to(t, page_now());
 }
 

@@ -15,7 +15,7 @@ const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["Zoo
 const LAST = 9430;
 let X, asyncData, stackTop, sleeping = false, leaving = false, timer = 0, started = 0, status = null, firstFrame = null;
 let showMs = null, closing = "", firstShown = null, seekMs = null, dragTo = null, dragged = null, barTimer = 0;
-let said = "", linked = null;
+let linked = null;
 
 function tell(text) {
   note.textContent = text;
@@ -173,6 +173,14 @@ function draw() {
   requestAnimationFrame(draw);
   show();
 }
+// The page's text changes only when what it says does: an element written at each animation
+// frame would make the browser lay it out, and a screen reader read it, again and again.
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+function setAttribute(element, name, value) {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+}
 // At each animation frame: the frame due onto the canvas, and beside it what the viewer says.
 function show() {
   if (dragTo !== null && dragTo !== dragged) X.go_to_frame((dragged = dragTo));
@@ -193,21 +201,22 @@ function show() {
     }
   }
   screenshot();
-  const [text, alpha] = int32().subarray(X.line() >> 2, (X.line() >> 2) + 2);
-  if (cString(text) !== said) line.textContent = said = cString(text);
-  line.hidden = !said;
+  const lineAt = X.line() >> 2, [text, alpha] = int32().subarray(lineAt, lineAt + 2);
+  setText(line, cString(text));
+  line.hidden = !line.textContent;
   line.style.opacity = alpha / 255;
   help.hidden = !X.help();
-  $("p").textContent = paused ? "▶" : "❚❚";
-  $("p").setAttribute("aria-label", paused ? "Play" : "Pause");
-  $("v").textContent = speedText(X.speed());
+  setText($("p"), paused ? "▶" : "❚❚");
+  setAttribute($("p"), "aria-label", paused ? "Play" : "Pause");
+  setText($("v"), speedText(X.speed()));
   if (!paused && status === null) again.hidden = true;
-  const frame = X.frame(), time = timeText(frame);
+  const frame = X.frame();
   if (paused) document.body.classList.add("ui");
   if (document.body.classList.contains("ui")) {
-    $("n").textContent = time;
+    const time = timeText(frame);
+    setText($("n"), time);
     if (dragTo === null) timeline.value = frame;
-    timeline.setAttribute("aria-valuetext", `${time}, ${cString(X.scene())}`);
+    setAttribute(timeline, "aria-valuetext", `${time}, ${cString(X.scene())}`);
   }
   // While paused the address links to the frame on screen.
   if (paused && frame !== linked && firstFrame !== null) history.replaceState(null, "", `#frame=${(linked = frame)}`);

@@ -13,6 +13,7 @@ import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { browserOrSkip, engines } from "./browsers.mjs";
 import { differingChannels, nativePng, shown } from "./pictures.mjs";
+import { seekOnTimeline } from "./timeline.mjs";
 
 const [engine, pagePath, capture] = process.argv.slice(2);
 const executable = browserOrSkip(engine, pagePath);
@@ -48,8 +49,10 @@ const press = (init) => browser.evaluate(`dispatchEvent(new KeyboardEvent("keydo
 
 test("a link to a moment opens there, exactly", async () => {
   // A moment the grammar does not read is the show's start: a bare number is a frame, not a time.
-  const links = [["#frame=5200", 5200], ["#scene=respects", 5153], ["#t=1:23.5", 5851], ["#t=83.5s", 5851],
-                 ["#t=5200", 0], ["#scene=nada", 0]];
+  // The last link leaves the show in a graphics scene for the tests after, where a paused frame's
+  // picture has no blinking cursor.
+  const links = [["#t=5200", 0], ["#scene=nada", 0], ["#frame=5200", 5200], ["#scene=respects", 5153],
+                 ["#t=1:23.5", 5851], ["#t=83.5s", 5851]];
   for (const [k, [hash, frame]] of links.entries()) {
     await browser.open(`${pathToFileURL(pagePath).href}?${k}${hash}`);  // a load of its own, not a move within the page
     await browser.waitFor("varnok64k.firstShown !== null", 30000);
@@ -67,13 +70,7 @@ test("paused and stepped, the canvas holds the native picture of the frame, and 
 });
 
 test("a seek on the timeline lands on its frame exactly", async () => {
-  await browser.evaluate(`(() => {
-    const timeline = document.getElementById("t");
-    timeline.value = 2700;
-    timeline.dispatchEvent(new Event("input"));
-    timeline.dispatchEvent(new Event("change"));
-  })()`);
-  await browser.waitFor("varnok64k.frame === 2700", 10000);
+  await seekOnTimeline(browser, 2700);
   await assertNativePicture();
 });
 

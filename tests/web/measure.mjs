@@ -8,6 +8,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import { engines } from "./browsers.mjs";
 import { oneFrameFlashes, recordShown } from "./flashes.mjs";
+import { seekOnTimeline } from "./timeline.mjs";
 
 const [pagePath] = process.argv.slice(2);
 // The last retrace of the show: the golden holds a line per frame.
@@ -71,13 +72,7 @@ const seeks = [];
 for (let k = 1, x = 12345; k <= 20; ++k) {
   x = (x * 1103515245 + 12345) % 2147483648;
   // The viewer times a seek from its command to the refresh that shows its frame.
-  seeks.push(await browser.evaluate(`(async () => {
-    const timeline = document.getElementById("t");
-    timeline.value = ${x % (FRAMES - 1)};
-    timeline.dispatchEvent(new Event("change"));
-    while (varnok64k.frame !== ${x % (FRAMES - 1)}) await new Promise((done) => requestAnimationFrame(done));
-    return varnok64k.seekMs;
-  })()`));
+  seeks.push(await seekOnTimeline(browser, x % (FRAMES - 1)));
 }
 seeks.sort((a, b) => a - b);
 await browser.close();

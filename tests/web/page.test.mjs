@@ -12,6 +12,7 @@ import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { browserOrSkip, engines } from "./browsers.mjs";
 import { differingChannels, nativePng, shown } from "./pictures.mjs";
+import { seekOnTimeline } from "./timeline.mjs";
 
 const [pagePath, capture] = process.argv.slice(2);
 const chromium = browserOrSkip("chromium", pagePath);
@@ -152,12 +153,7 @@ test("the timeline's scenes are the show's, and every control has a name", async
 });
 
 test("seeks behind the show, again and again, do not grow its memory", async () => {
-  const seek = (frame) => browser.evaluate(`(async () => {
-    const timeline = document.getElementById("t");
-    timeline.value = ${frame};
-    timeline.dispatchEvent(new Event("change"));
-    while (varnok64k.frame !== ${frame}) await new Promise((done) => requestAnimationFrame(done));
-  })()`);
+  const seek = (frame) => seekOnTimeline(browser, frame);
   // Once through, so that every scene on the way has its state kept.
   for (const frame of [5300, 3000, 5300]) await seek(frame);
   const before = await browser.evaluate("varnok64k.memoryBytes");

@@ -62,7 +62,10 @@ test("a link to a moment opens there, exactly", async () => {
 
 test("paused and stepped, the canvas holds the native picture of the frame, and the address links to it", async () => {
   await press({ key: " ", ctrlKey: true });
-  const paused = await browser.waitFor("varnok64k.paused && varnok64k.frame", 5000);
+  // Paused, the picture catches up with the newest frame the show had made, at the next refresh.
+  await browser.waitFor("varnok64k.paused", 5000);
+  const paused = await browser.evaluate(`new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => done(varnok64k.frame))))`);
   await press({ key: "." });
   await browser.waitFor(`varnok64k.frame === ${paused + 1}`, 5000);
   await assertNativePicture();

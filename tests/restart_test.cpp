@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The show starts afresh in one process: a frontend can play it again, or stop it and start over.
+// The show starts afresh in one process: a host can play it again, or stop it and start over.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -28,7 +28,7 @@ TEST(ScreenshotTest, ALinkPlantedInTheFolderIsNeverWrittenThrough) {
   native.rgb.assign(320 * 200 * 3, 0x55);
 
   std::string error;
-  EXPECT_EQ(frontend::save_screenshot(native, 5, dir.string(), error), "varnok64k-000005-2.png") << error;
+  EXPECT_EQ(common::save_screenshot(native, 5, dir.string(), error), "varnok64k-000005-2.png") << error;
   EXPECT_EQ(read_file(dir / "victim"), "victim\n");
   EXPECT_TRUE(testing_support::decode_png(read_file(dir / "varnok64k-000005-2.png")).has_value());
   std::size_t entries = 0;

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace frontend {
+namespace common {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool write_temporary_file(std::string& pattern, const void* data, std::size_t si
   return fill(fd, pattern, data, size, error);
 }
 
-}  // namespace frontend
+}  // namespace common

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace frontend {
+namespace common {
 
 // Creates path new, writes size bytes and closes it; on failure removes it and returns false,
 // error saying "path: reason".
@@ -16,4 +16,4 @@ bool write_new_file(const std::string& path, const void* data, std::size_t size,
 // name made.
 bool write_temporary_file(std::string& pattern, const void* data, std::size_t size, std::string& error);
 
-}  // namespace frontend
+}  // namespace common

@@ -2,7 +2,7 @@
 // Naming an option given twice or a word CLI11 did not take, in one line.
 #include "apps/common/option_words.h"
 
-namespace frontend {
+namespace common {
 
 void keep_misuse(CLI::App& app) {
   app.allow_extras();
@@ -34,4 +34,4 @@ std::string reworded(const CLI::ParseError& error, const CLI::App& app) {
   return said;
 }
 
-}  // namespace frontend
+}  // namespace common

@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-namespace frontend {
+namespace common {
 
 // Before any option is added: an option given twice and a word no option takes reach
 // misused() instead of being refused in CLI11's words.
@@ -18,4 +18,4 @@ std::string misused(const CLI::App& app, const CLI::Option* repeatable);
 // A refusal of CLI11's in the tool's words: "--trace: needs FILE", "--fps: needs --video".
 std::string reworded(const CLI::ParseError& error, const CLI::App& app);
 
-}  // namespace frontend
+}  // namespace common

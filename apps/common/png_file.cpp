@@ -4,7 +4,7 @@
 
 #include <png.h>
 
-namespace frontend {
+namespace common {
 
 bool encode_png(const display::Image& image, std::vector<std::uint8_t>& png, std::string& error) {
   png_image header{};
@@ -24,4 +24,4 @@ bool encode_png(const display::Image& image, std::vector<std::uint8_t>& png, std
   return true;
 }
 
-}  // namespace frontend
+}  // namespace common

@@ -8,9 +8,9 @@
 
 #include "display/display.h"
 
-namespace frontend {
+namespace common {
 
 // The image as an 8-bit RGB PNG in memory; false (and libpng's message in error) on failure.
 bool encode_png(const display::Image& image, std::vector<std::uint8_t>& png, std::string& error);
 
-}  // namespace frontend
+}  // namespace common

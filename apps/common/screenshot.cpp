@@ -12,7 +12,7 @@
 #include "apps/common/png_file.h"
 #include "viewer/texts.h"
 
-namespace frontend {
+namespace common {
 
 std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder,
                             std::string& error) {
@@ -20,8 +20,8 @@ std::string save_screenshot(const display::Image& native, std::uint64_t frame_nu
   std::vector<std::uint8_t> png;
   // A fresh random name, made exclusively: a link planted in the folder is never written through.
   std::string partial = folder + "/.varnok64k-XXXXXX";
-  if (!frontend::encode_png(display::screenshot_4_3(native), png, error) ||
-      !frontend::write_temporary_file(partial, png.data(), png.size(), error))
+  if (!common::encode_png(display::screenshot_4_3(native), png, error) ||
+      !common::write_temporary_file(partial, png.data(), png.size(), error))
     return "";
   // Complete before it takes its name; a link never replaces a file that is there.
   std::string name = viewer::screenshot_name(frame_number);
@@ -37,4 +37,4 @@ std::string save_screenshot(const display::Image& native, std::uint64_t frame_nu
   return name;
 }
 
-}  // namespace frontend
+}  // namespace common

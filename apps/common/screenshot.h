@@ -7,11 +7,11 @@
 
 #include "display/display.h"
 
-namespace frontend {
+namespace common {
 
 // Writes the picture into `folder` under a name no file has yet; returns that name, or an empty
 // string and why not in `error`. Each host tells the name its own way.
 std::string save_screenshot(const display::Image& native, std::uint64_t frame_number, const std::string& folder,
                             std::string& error);
 
-}  // namespace frontend
+}  // namespace common

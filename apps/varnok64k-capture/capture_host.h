@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The capture frontend's host: the emulated clock never waits, every frame goes to the
+// The capture tool's host: the emulated clock never waits, every frame goes to the
 // outputs the settings ask for.
 #pragma once
 

@@ -140,7 +140,7 @@ void ContactSheet::finish() {
   }
   std::vector<std::uint8_t> png;
   std::string error;
-  if (!frontend::encode_png(sheet, png, error)) throw OutputError(file_.target() + ": " + error);
+  if (!common::encode_png(sheet, png, error)) throw OutputError(file_.target() + ": " + error);
   file_.write(png.data(), png.size());
   file_.close();
 }

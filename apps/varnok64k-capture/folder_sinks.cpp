@@ -37,7 +37,7 @@ void PngSink::frame(CapturedFrame& frame) {
   const int width = size_ ? size_->width : native.width * scale_;
   const int height = size_ ? size_->height : aspect_ ? width * 3 / 4 : native.height * scale_;
   std::string error;
-  if (!frontend::encode_png(display::scale_4_3(native, width, height), png_, error))
+  if (!common::encode_png(display::scale_4_3(native, width, height), png_, error))
     throw OutputError(folder_.dir() + ": " + error);
   write(frame.view().number, "png", png_.data(), png_.size());
   ++frames_;

@@ -164,7 +164,7 @@ int capture_main(int argc, char** argv) {
   bool closed[3];
   if (!fill_closed_streams(closed)) return kOutputFailed;
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
-  frontend::keep_misuse(app);
+  common::keep_misuse(app);
   capture::Settings settings;
   std::optional<std::string> frames;
   std::optional<std::string> key_at_ms;
@@ -241,9 +241,9 @@ int capture_main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return flushed(app.exit(e));
   } catch (const CLI::ParseError& e) {
-    return fail(kBadOption, frontend::reworded(e, app));
+    return fail(kBadOption, common::reworded(e, app));
   }
-  if (const std::string error = frontend::misused(app, scene_option); !error.empty()) return fail(kBadOption, error);
+  if (const std::string error = common::misused(app, scene_option); !error.empty()) return fail(kBadOption, error);
   if (frames) {
     std::string error;
     auto selection = capture::FrameSelection::parse(*frames, error);

@@ -78,7 +78,7 @@ void OutputFolder::write(const std::string& name, const void* data, std::size_t 
     if (!S_ISREG(there.st_mode)) throw OutputError(target + ": is not a plain file");
   }
   std::string error;
-  if (!frontend::write_new_file(private_ + "/" + name, data, size, error)) throw OutputError(dir_ + ": " + error);
+  if (!common::write_new_file(private_ + "/" + name, data, size, error)) throw OutputError(dir_ + ": " + error);
   names_.push_back(name);
 }
 

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   std::string graphics_word = "auto", colours_word = "auto", start_word, screenshots = ".";
   bool paused = false, gentle_flashes = false;
   CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics."};
-  frontend::keep_misuse(app);
+  common::keep_misuse(app);
   app.add_option("--graphics", graphics_word,
                  "symbols, sixels, kitty or iterm (default: the best the terminal is known or says to show)")
       ->type_name("KIND");
@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return printed(app.exit(e));
   } catch (const CLI::ParseError& e) {
-    return fail(kBadUsage, frontend::reworded(e, app));
+    return fail(kBadUsage, common::reworded(e, app));
   }
-  if (const std::string error = frontend::misused(app, nullptr); !error.empty()) return fail(kBadUsage, error);
+  if (const std::string error = common::misused(app, nullptr); !error.empty()) return fail(kBadUsage, error);
   terminal::Graphics graphics(environ);
   terminal::Protocol protocol = graphics.detected();
   if (graphics_word != "auto" && !terminal::parse_protocol(graphics_word, protocol))

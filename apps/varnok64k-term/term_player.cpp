@@ -98,7 +98,7 @@ class Player {
     if (const viewer::PacedFrame* shot = viewer_.screenshot_due()) {
       // The line says what became of it; the terminal is the picture's, not the place for errors.
       std::string error;
-      viewer_.screenshot_saved(frontend::save_screenshot(*shot->picture, shot->number(), s_.screenshots, error), now);
+      viewer_.screenshot_saved(common::save_screenshot(*shot->picture, shot->number(), s_.screenshots, error), now);
     }
     std::string out;
     const bool help = viewer_.help_shown();

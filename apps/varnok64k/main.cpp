@@ -161,7 +161,7 @@ class Player {
   // F12's picture, its name printed where the player was started; empty when it was not saved.
   std::string save(const viewer::PacedFrame& shot) {
     std::string error;
-    const std::string name = frontend::save_screenshot(*shot.picture, shot.number(), screenshots_, error);
+    const std::string name = common::save_screenshot(*shot.picture, shot.number(), screenshots_, error);
     if (name.empty()) {
       std::fprintf(stderr, "varnok64k: screenshot not saved: %s\n", error.c_str());
       return name;

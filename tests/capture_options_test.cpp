@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "apps/varnok64k-capture/frame_selection.h"
+#include "apps/varnok64k-capture/options/frame_selection.h"
 #include "tests/support/capture_run.h"
 
 namespace {

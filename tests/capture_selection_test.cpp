@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "apps/varnok64k-capture/capture_host.h"
-#include "apps/varnok64k-capture/frame_selection.h"
+#include "apps/varnok64k-capture/options/frame_selection.h"
 #include "pc/process.h"
 #include "scene64k/main64k.h"
 #include "tests/support/capture_run.h"

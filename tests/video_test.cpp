@@ -10,7 +10,7 @@
 
 #include "apps/varnok64k-capture/contact_sheet.h"
 #include "apps/varnok64k-capture/encoder_progress.h"
-#include "apps/varnok64k-capture/frame_rate.h"
+#include "apps/varnok64k-capture/options/frame_rate.h"
 #include "apps/varnok64k-capture/piped_process.h"
 #include "apps/varnok64k-capture/video.h"
 #include "tests/support/capture_run.h"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "apps/varnok64k-capture/options/run_plan.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/outputs.h"
-#include "apps/varnok64k-capture/run_plan.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 
 namespace capture {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnok64k-capture/options/settings.h"
 #include "apps/varnok64k-capture/progress.h"
-#include "apps/varnok64k-capture/settings.h"
 #include "apps/varnok64k-capture/sink.h"
 #include "apps/varnok64k-capture/trace.h"
 #include "display/display.h"

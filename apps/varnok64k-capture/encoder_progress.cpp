@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "apps/varnok64k-capture/numbers.h"
+#include "apps/varnok64k-capture/options/numbers.h"
 
 namespace capture {
 

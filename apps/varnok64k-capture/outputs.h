@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k-capture/settings.h"
+#include "apps/varnok64k-capture/options/settings.h"
 #include "apps/varnok64k-capture/sink.h"
 
 namespace capture {

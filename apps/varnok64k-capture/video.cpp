@@ -19,7 +19,7 @@
 #include <system_error>
 #include <thread>
 
-#include "apps/varnok64k-capture/numbers.h"
+#include "apps/varnok64k-capture/options/numbers.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 #include "pc/machine.h"
 

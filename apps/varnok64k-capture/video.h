@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "apps/varnok64k-capture/encoder_progress.h"
-#include "apps/varnok64k-capture/frame_rate.h"
+#include "apps/varnok64k-capture/options/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/output_file.h"
 #include "apps/varnok64k-capture/sink.h"

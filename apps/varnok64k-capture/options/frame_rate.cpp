@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping the frame on screen at each tick of the lower rate and dropping the rest.
-#include "apps/varnok64k-capture/frame_rate.h"
+#include "apps/varnok64k-capture/options/frame_rate.h"
 
 #include "pc/machine.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run of the show that only notes where each scene starts and ends, and scene names
 // matched without regard to case.
-#include "apps/varnok64k-capture/scene_map.h"
+#include "apps/varnok64k-capture/options/scene_map.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/varnok64k-capture/settings.h"
+#include "apps/varnok64k-capture/options/settings.h"
 
 namespace capture {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k-capture/frame_selection.h"
+#include "apps/varnok64k-capture/options/frame_selection.h"
 #include "pc/process.h"
 
 namespace capture {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole numbers and decimals read from digits only, within the bounds each option gives.
-#include "apps/varnok64k-capture/numbers.h"
+#include "apps/varnok64k-capture/options/numbers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The last frame a run needs and how many frames its progress counts, from the settings.
-#include "apps/varnok64k-capture/run_plan.h"
+#include "apps/varnok64k-capture/options/run_plan.h"
 
 #include <algorithm>
 

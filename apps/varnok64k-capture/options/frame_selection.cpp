@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing frame lists into ranges, and asking which frames they hold and how many.
-#include "apps/varnok64k-capture/frame_selection.h"
+#include "apps/varnok64k-capture/options/frame_selection.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "apps/varnok64k-capture/numbers.h"
+#include "apps/varnok64k-capture/options/numbers.h"
 
 namespace capture {
 

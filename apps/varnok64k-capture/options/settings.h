@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/varnok64k-capture/frame_selection.h"
+#include "apps/varnok64k-capture/options/frame_selection.h"
 #include "apps/varnok64k-capture/video.h"
 
 namespace capture {

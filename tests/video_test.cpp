@@ -9,10 +9,10 @@
 #include <map>
 
 #include "apps/varnok64k-capture/contact_sheet.h"
-#include "apps/varnok64k-capture/encoder_progress.h"
+#include "apps/varnok64k-capture/encoders/encoder_progress.h"
+#include "apps/varnok64k-capture/encoders/piped_process.h"
+#include "apps/varnok64k-capture/encoders/video.h"
 #include "apps/varnok64k-capture/options/frame_rate.h"
-#include "apps/varnok64k-capture/piped_process.h"
-#include "apps/varnok64k-capture/video.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
 #include "tests/support/x_screen.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnok64k-capture/encoders/video.h"
 #include "apps/varnok64k-capture/output_folder.h"
 #include "apps/varnok64k-capture/sink.h"
-#include "apps/varnok64k-capture/video.h"
 
 namespace capture {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "apps/varnok64k-capture/encoders/video.h"
 #include "apps/varnok64k-capture/options/frame_selection.h"
-#include "apps/varnok64k-capture/video.h"
 
 namespace capture {
 

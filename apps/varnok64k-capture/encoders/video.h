@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k-capture/encoder_progress.h"
+#include "apps/varnok64k-capture/encoders/encoder_progress.h"
+#include "apps/varnok64k-capture/encoders/video_lanes.h"
 #include "apps/varnok64k-capture/options/frame_rate.h"
 #include "apps/varnok64k-capture/output_error.h"
 #include "apps/varnok64k-capture/output_file.h"
 #include "apps/varnok64k-capture/sink.h"
-#include "apps/varnok64k-capture/video_lanes.h"
 #include "display/display.h"
 
 namespace capture {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lanes: runs of pictures queued to the least busy one, each scaled and written to its
 // ffmpeg from the lane's own thread.
-#include "apps/varnok64k-capture/video_lanes.h"
+#include "apps/varnok64k-capture/encoders/video_lanes.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the child with posix_spawn, feeding it through a polled pipe with a timeout, and
 // reading its exit and last line of errors.
-#include "apps/varnok64k-capture/piped_process.h"
+#include "apps/varnok64k-capture/encoders/piped_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the frame count from the tail of ffmpeg's progress file.
-#include "apps/varnok64k-capture/encoder_progress.h"
+#include "apps/varnok64k-capture/encoders/encoder_progress.h"
 
 #include <algorithm>
 #include <cstdio>

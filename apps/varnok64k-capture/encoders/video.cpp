@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The video sink: container and codec from the file name, lanes and slices planned for the
 // cores, ffmpeg's arguments, and the lanes' files joined and checked before the rename.
-#include "apps/varnok64k-capture/video.h"
+#include "apps/varnok64k-capture/encoders/video.h"
 
 #include <stdlib.h>
 #include <strings.h>

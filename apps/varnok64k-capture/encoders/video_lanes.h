@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "apps/varnok64k-capture/piped_process.h"
+#include "apps/varnok64k-capture/encoders/piped_process.h"
 #include "display/display.h"
 
 namespace capture {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k-capture/trace.h"
+#include "apps/varnok64k-capture/outputs/trace.h"
 #include "pc/process.h"
 #include "scene64k/main64k.h"
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <map>
 
-#include "apps/varnok64k-capture/contact_sheet.h"
 #include "apps/varnok64k-capture/encoders/encoder_progress.h"
 #include "apps/varnok64k-capture/encoders/piped_process.h"
 #include "apps/varnok64k-capture/encoders/video.h"
 #include "apps/varnok64k-capture/options/frame_rate.h"
+#include "apps/varnok64k-capture/outputs/contact_sheet.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
 #include "tests/support/x_screen.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "apps/varnok64k-capture/options/run_plan.h"
-#include "apps/varnok64k-capture/output_error.h"
-#include "apps/varnok64k-capture/outputs.h"
+#include "apps/varnok64k-capture/outputs/output_error.h"
+#include "apps/varnok64k-capture/outputs/outputs.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 
 namespace capture {

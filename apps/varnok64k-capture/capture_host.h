@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "apps/varnok64k-capture/options/settings.h"
+#include "apps/varnok64k-capture/outputs/sink.h"
+#include "apps/varnok64k-capture/outputs/trace.h"
 #include "apps/varnok64k-capture/progress.h"
-#include "apps/varnok64k-capture/sink.h"
-#include "apps/varnok64k-capture/trace.h"
 #include "display/display.h"
 #include "pc/machine.h"
 

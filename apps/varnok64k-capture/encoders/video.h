@@ -11,9 +11,9 @@
 #include "apps/varnok64k-capture/encoders/encoder_progress.h"
 #include "apps/varnok64k-capture/encoders/video_lanes.h"
 #include "apps/varnok64k-capture/options/frame_rate.h"
-#include "apps/varnok64k-capture/output_error.h"
-#include "apps/varnok64k-capture/output_file.h"
-#include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/outputs/output_error.h"
+#include "apps/varnok64k-capture/outputs/output_file.h"
+#include "apps/varnok64k-capture/outputs/sink.h"
 #include "display/display.h"
 
 namespace capture {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A frame's trace fields: number, time, scene, mode and a CRC of its screen, reused while the
 // screen stays the same.
-#include "apps/varnok64k-capture/trace.h"
+#include "apps/varnok64k-capture/outputs/trace.h"
 
 #include <zlib.h>
 

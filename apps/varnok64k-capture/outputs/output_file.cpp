@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An output file written under a temporary name beside its target and renamed into place, or
 // written straight into a stream (a pipe, a terminal) that cannot be renamed.
-#include "apps/varnok64k-capture/output_file.h"
+#include "apps/varnok64k-capture/outputs/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/outputs/output_error.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 
 namespace capture {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/outputs/sink.h"
 
 namespace capture {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The contact sheet: per scene the frame with the most ink, scaled into a labelled tile.
-#include "apps/varnok64k-capture/contact_sheet.h"
+#include "apps/varnok64k-capture/outputs/contact_sheet.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "apps/common/png_file.h"
-#include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/outputs/output_error.h"
 #include "pc/rom_data.h"
 
 namespace capture {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Refusing outputs that name the same file or sit inside another's folder, then opening each.
-#include "apps/varnok64k-capture/outputs.h"
+#include "apps/varnok64k-capture/outputs/outputs.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "apps/varnok64k-capture/contact_sheet.h"
-#include "apps/varnok64k-capture/folder_sinks.h"
-#include "apps/varnok64k-capture/trace_sink.h"
+#include "apps/varnok64k-capture/outputs/contact_sheet.h"
+#include "apps/varnok64k-capture/outputs/folder_sinks.h"
+#include "apps/varnok64k-capture/outputs/trace_sink.h"
 
 namespace capture {
 

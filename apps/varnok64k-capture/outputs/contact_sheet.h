@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/outputs/sink.h"
 #include "display/display.h"
 #include "pc/machine.h"
 

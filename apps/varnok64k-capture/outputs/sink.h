@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "apps/varnok64k-capture/output_file.h"
-#include "apps/varnok64k-capture/trace.h"
+#include "apps/varnok64k-capture/outputs/output_file.h"
+#include "apps/varnok64k-capture/outputs/trace.h"
 #include "display/display.h"
 #include "pc/machine.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "apps/varnok64k-capture/options/settings.h"
-#include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/outputs/sink.h"
 
 namespace capture {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "apps/varnok64k-capture/encoders/video.h"
-#include "apps/varnok64k-capture/output_folder.h"
-#include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/outputs/output_folder.h"
+#include "apps/varnok64k-capture/outputs/sink.h"
 
 namespace capture {
 

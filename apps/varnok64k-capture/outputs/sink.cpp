@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A frame's trace record and picture, made once on first request and shared by every sink.
-#include "apps/varnok64k-capture/sink.h"
+#include "apps/varnok64k-capture/outputs/sink.h"
 
 namespace capture {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An output folder made privately beside its target and renamed into place when the run ends.
-#include "apps/varnok64k-capture/output_folder.h"
+#include "apps/varnok64k-capture/outputs/output_folder.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "apps/common/new_file.h"
-#include "apps/varnok64k-capture/output_error.h"
-#include "apps/varnok64k-capture/output_file.h"
+#include "apps/varnok64k-capture/outputs/output_error.h"
+#include "apps/varnok64k-capture/outputs/output_file.h"
 
 namespace capture {
 

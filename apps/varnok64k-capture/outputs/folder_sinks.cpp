@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a selected frame's dump (JSON) or picture (PNG) as NNNNNN.ext in the folder.
-#include "apps/varnok64k-capture/folder_sinks.h"
+#include "apps/varnok64k-capture/outputs/folder_sinks.h"
 
 #include <cstdio>
 
 #include "apps/common/png_file.h"
-#include "apps/varnok64k-capture/output_error.h"
+#include "apps/varnok64k-capture/outputs/output_error.h"
 
 namespace capture {
 

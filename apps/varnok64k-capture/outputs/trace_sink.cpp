@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The trace's records, gathered in a buffer of a megabyte before each write.
-#include "apps/varnok64k-capture/trace_sink.h"
+#include "apps/varnok64k-capture/outputs/trace_sink.h"
 
 namespace capture {
 

@@ -88,7 +88,6 @@ Effect Viewer::command(Command command, Clock::time_point now) {
     case Command::Pause:
       paused_ = !paused_;
       host_.set_paused(paused_);
-      if (paused_) paused_since_ = now;
       say(paused_ ? "" : "playing", now);
       dirty_ = true;
       break;
@@ -157,12 +156,6 @@ bool Viewer::refresh(Clock::time_point now) {
     const bool moved = first || shown.number() != held_.number();
     held_ = std::move(shown);
     if (picture || first) dirty_ = true;
-    if (moved) {
-      paused_since_ = now;
-      // The blinking picture was drawn from the frame held before.
-      blinking_ = {};
-      blink_phase_ = ~std::uint64_t{0};
-    }
     if (seeking_) landed(now);
     if (announce_ && !seeking_) {
       announce_ = false;
@@ -170,27 +163,12 @@ bool Viewer::refresh(Clock::time_point now) {
     }
     if (paused_ && moved) dirty_ = true;
   }
-  if (paused_) blink(now);
   const bool redraw = dirty_;
   dirty_ = false;
   return redraw;
 }
 
-void Viewer::blink(Clock::time_point now) {
-  if (!held_.frame || held_.frame->mode != pc::kModeText) return;
-  const double seconds = std::chrono::duration<double>(now - paused_since_).count();
-  pc::FrameView view = held_.frame->view();
-  view.number += static_cast<std::uint64_t>(seconds * pc::kTicksPerSecond / pc::kTicksPerRetrace);
-  if (view.number / display::kCursorBlinkFrames == blink_phase_) return;
-  blink_phase_ = view.number / display::kCursorBlinkFrames;
-  blinking_ = display::render(view);
-  dirty_ = true;
-}
-
-const display::Image* Viewer::picture() const {
-  if (paused_ && blinking_.width > 0) return &blinking_;
-  return held_.picture.get();
-}
+const display::Image* Viewer::picture() const { return held_.picture.get(); }
 
 const std::string& Viewer::scene() const {
   static const std::string none;

@@ -38,7 +38,8 @@ class Viewer {
   // At a refresh: takes the frame due; true when the screen must be drawn afresh.
   bool refresh(Clock::time_point now);
 
-  // The picture to draw (a paused text screen's cursor goes on blinking); null before the first.
+  // The picture to draw: the frame on screen as captured (a paused text screen's cursor holds
+  // the phase of its frame); null before the first.
   const display::Image* picture() const;
   // The frame on screen (its bytes too, for a host that draws text as text), numbered as the
   // capture tool numbers it, and its scene.
@@ -64,7 +65,6 @@ class Viewer {
   void seek(Target target, const char* what, Clock::time_point now, bool restart = false);
   void scene_seek(Command command, Clock::time_point now);
   void landed(Clock::time_point now);
-  void blink(Clock::time_point now);
   void say(std::string text, Clock::time_point now);
 
   RealTimeHost& host_;
@@ -81,9 +81,6 @@ class Viewer {
   int speed_ = 3;  // in the speeds' table: normal
   std::string said_;
   Clock::time_point said_at_;
-  Clock::time_point paused_since_;
-  display::Image blinking_;  // a paused text screen, its cursor blinking on
-  std::uint64_t blink_phase_ = 0;
   bool dirty_ = false;
 };
 

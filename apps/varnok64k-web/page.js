@@ -2,8 +2,8 @@
 // frame due at each animation frame, and maps keys, the control bar and the address's moment
 // to the viewer's commands, which the module carries out.
 "use strict";
-const $ = (id) => document.getElementById(id);
-const canvas = $("c"), note = $("m"), again = $("a"), bar = $("b"), timeline = $("t"), line = $("o"), help = $("h");
+const byId = (id) => document.getElementById(id);
+const canvas = byId("screen"), note = byId("message"), again = byId("again"), bar = byId("bar"), timeline = byId("timeline"), line = byId("line"), help = byId("help");
 const native = document.createElement("canvas");
 const nativeContext = native.getContext("2d"), viewContext = canvas.getContext("2d");
 const ASYNC_BYTES = 16384;
@@ -13,7 +13,7 @@ const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["Zoo
                 ["FractalRazed", 7326], ["FractalTirel", 7526], ["PlasmaDuVo", 7885], ["Fin", 8487], ["Apagado", 9260],
                 ["main", 9291]];
 const LAST = 9430;
-let X, asyncData, stackTop, sleeping = false, leaving = false, timer = 0, started = 0, status = null, firstFrame = null;
+let wasm, asyncData, stackTop, sleeping = false, leaving = false, timer = 0, started = 0, status = null, firstFrame = null;
 let showMs = null, closing = "", firstShown = null, seekMs = null, dragTo = null, dragged = null, barTimer = 0;
 let linked = null;
 
@@ -21,9 +21,9 @@ function tell(text) {
   note.textContent = text;
   note.className = "now";
 }
-const int32 = () => new Int32Array(X.memory.buffer);
+const int32 = () => new Int32Array(wasm.memory.buffer);
 function cString(at) {
-  const bytes = new Uint8Array(X.memory.buffer, at);
+  const bytes = new Uint8Array(wasm.memory.buffer, at);
   return new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)));
 }
 function stopped(error) {
@@ -36,11 +36,11 @@ function stopped(error) {
 // the stack, and play starts afresh from the stack's top.
 function unwind() {
   int32().set([asyncData + 8, asyncData + ASYNC_BYTES], asyncData >> 2);
-  X.asyncify_start_unwind(asyncData);
+  wasm.asyncify_start_unwind(asyncData);
 }
 function sleep(untilMs) {
-  if (X.asyncify_get_state() === 2) {
-    X.asyncify_stop_rewind();
+  if (wasm.asyncify_get_state() === 2) {
+    wasm.asyncify_stop_rewind();
     return;
   }
   unwind();
@@ -54,16 +54,16 @@ function resume() {
   if (!sleeping) return;
   clearTimeout(timer);
   sleeping = false;
-  X.asyncify_start_rewind(asyncData);
+  wasm.asyncify_start_rewind(asyncData);
   go();
 }
 function go() {
   try {
-    X.play();
-    X.asyncify_stop_unwind();
+    wasm.play();
+    wasm.asyncify_stop_unwind();
     if (!leaving) return (sleeping = true);
     leaving = false;
-    X.stackRestore(stackTop);
+    wasm.stackRestore(stackTop);
     go();
   } catch (error) {
     stopped(error);
@@ -78,7 +78,7 @@ function ended(code) {
     return;
   }
   showMs ??= performance.now() - started;
-  closing = cString(X.closing_text());
+  closing = cString(wasm.closing_text());
   // Read as words: the console's frame and shade characters are no words.
   canvas.setAttribute("aria-label", closing.replace(/[^\p{L}\p{N}\s.,!-]/gu, "").replace(/\s+/g, " ").trim());
   again.textContent = "Play again";
@@ -87,17 +87,17 @@ function ended(code) {
 }
 again.onclick = () => {
   if (status !== null) run("restart");
-  if (X.paused()) run("pause");
+  if (wasm.paused()) run("pause");
   again.hidden = status === null;
 };
 
 // The viewer's commands, by the names of the key table; fullscreen is the page's to do.
 const numbers = Object.fromEntries(KEYS.rows.map(([, name, , , number]) => [name, number]));
 function run(name) {
-  if (X.command(numbers[name]) === 1) fullscreen();
+  if (wasm.command(numbers[name]) === 1) fullscreen();
 }
 const speedText = (s) => `${s < 1 ? `1/${1 / s}` : s}×`;
-const timeText = (frame) => cString(X.time_of(frame));
+const timeText = (frame) => cString(wasm.time_of(frame));
 function sceneAt(frame) {
   let k = 0;
   while (k + 1 < SCENES.length && SCENES[k + 1][1] <= frame) ++k;
@@ -113,15 +113,15 @@ const keyNames = { " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp
 // A held key repeats steps and seeks, not the toggles.
 const toggles = ["pause", "help", "screenshot", "fullscreen"];
 addEventListener("keydown", (e) => {
-  if (!X || e.metaKey || bar.contains(e.target instanceof Node ? e.target : null)) return;
+  if (!wasm || e.metaKey || bar.contains(e.target instanceof Node ? e.target : null)) return;
   const chord = `${e.ctrlKey ? "Ctrl+" : ""}${e.altKey ? "Alt+" : ""}${keyNames[e.key] ?? e.key}`.toLowerCase();
-  const row = KEYS.rows.find(([chords, , pausedOnly]) => (!pausedOnly || X.paused()) && chords.toLowerCase().split(" ").includes(chord));
+  const row = KEYS.rows.find(([chords, , pausedOnly]) => (!pausedOnly || wasm.paused()) && chords.toLowerCase().split(" ").includes(chord));
   if (row) {
     e.preventDefault();
     if (!e.repeat || !toggles.includes(row[1])) run(row[1]);
-  } else if (!e.ctrlKey && !e.altKey && !browsers.test(e.key) && status === null && !X.paused()) {
+  } else if (!e.ctrlKey && !e.altKey && !browsers.test(e.key) && status === null && !wasm.paused()) {
     e.preventDefault();
-    X.key();
+    wasm.key();
   }
 });
 
@@ -131,34 +131,34 @@ function showBar() {
   document.body.classList.add("ui");
   clearTimeout(barTimer);
   barTimer = setTimeout(() => {
-    if (!X?.paused() && !bar.contains(document.activeElement) && !bar.matches(":hover")) document.body.classList.remove("ui");
+    if (!wasm?.paused() && !bar.contains(document.activeElement) && !bar.matches(":hover")) document.body.classList.remove("ui");
   }, 2000);
 }
 for (const event of ["pointermove", "pointerdown", "focusin"]) addEventListener(event, showBar);
-$("p").onclick = () => run("pause");
+byId("play").onclick = () => run("pause");
 // Faster, and from the fastest back to the slowest.
-$("v").onclick = () => {
-  const faster = X.speed() < 2;
+byId("speed").onclick = () => {
+  const faster = wasm.speed() < 2;
   for (let k = faster ? 1 : 4; k > 0; --k) run(faster ? "faster" : "slower");
 };
-$("k").onclick = () => status === null && X.key();
-$("s").onclick = () => run("screenshot");
-$("f").onclick = () => run("fullscreen");
-$("q").onclick = () => run("help");
-$("g").onchange = (e) => X.gentle_flashes(e.target.checked);
+byId("skip").onclick = () => status === null && wasm.key();
+byId("shot").onclick = () => run("screenshot");
+byId("full").onclick = () => run("fullscreen");
+byId("help-button").onclick = () => run("help");
+byId("gentle").onchange = (e) => wasm.gentle_flashes(e.target.checked);
 timeline.max = LAST;
 // Dragging shows the frames under the finger (one seek an animation frame) and lands exactly on release.
 timeline.oninput = () => (dragTo = Number(timeline.value));
 timeline.onchange = () => {
   dragTo = dragged = null;
-  X.go_to_frame(Number(timeline.value));
+  wasm.go_to_frame(Number(timeline.value));
 };
 timeline.onpointermove = (e) => {
-  if (!X) return;
+  if (!wasm) return;
   const box = timeline.getBoundingClientRect(), frame = Math.round(((e.clientX - box.left) / box.width) * LAST);
   timeline.title = `${SCENES[sceneAt(frame)][0]} ${timeText(frame)}`;
 };
-$("r").append(...SCENES.map(([name, frame]) => {
+byId("marks").append(...SCENES.map(([name, frame]) => {
   const mark = document.createElement("i");
   mark.style.left = `${(frame / LAST) * 100}%`;
   mark.title = name;
@@ -167,7 +167,7 @@ $("r").append(...SCENES.map(([name, frame]) => {
 
 function picture(at) {
   const [width, height, rgba] = int32().subarray(at >> 2, (at >> 2) + 3);
-  return new ImageData(new Uint8ClampedArray(X.memory.buffer, rgba, width * height * 4), width, height);
+  return new ImageData(new Uint8ClampedArray(wasm.memory.buffer, rgba, width * height * 4), width, height);
 }
 function draw() {
   requestAnimationFrame(draw);
@@ -183,8 +183,8 @@ function setAttribute(element, name, value) {
 }
 // At each animation frame: the frame due onto the canvas, and beside it what the viewer says.
 function show() {
-  if (dragTo !== null && dragTo !== dragged) X.go_to_frame((dragged = dragTo));
-  const at = X.present(), code = X.show_status(), took = X.seek_ms(), paused = !!X.paused();
+  if (dragTo !== null && dragTo !== dragged) wasm.go_to_frame((dragged = dragTo));
+  const at = wasm.present(), code = wasm.show_status(), took = wasm.seek_ms(), paused = !!wasm.paused();
   if ((code < 0 ? null : code) !== status) ended(code < 0 ? null : code);
   if (took >= 0) seekMs = took;
   if (at) {
@@ -197,26 +197,26 @@ function show() {
     paint();
     if (firstFrame === null) {
       firstFrame = performance.now();
-      firstShown = X.frame();
+      firstShown = wasm.frame();
     }
   }
   screenshot();
-  const lineAt = X.line() >> 2, [text, alpha] = int32().subarray(lineAt, lineAt + 2);
+  const lineAt = wasm.line() >> 2, [text, alpha] = int32().subarray(lineAt, lineAt + 2);
   setText(line, cString(text));
   line.hidden = !line.textContent;
   line.style.opacity = alpha / 255;
-  help.hidden = !X.help();
-  setText($("p"), paused ? "▶" : "❚❚");
-  setAttribute($("p"), "aria-label", paused ? "Play" : "Pause");
-  setText($("v"), speedText(X.speed()));
+  help.hidden = !wasm.help();
+  setText(byId("play"), paused ? "▶" : "❚❚");
+  setAttribute(byId("play"), "aria-label", paused ? "Play" : "Pause");
+  setText(byId("speed"), speedText(wasm.speed()));
   if (!paused && status === null) again.hidden = true;
-  const frame = X.frame();
+  const frame = wasm.frame();
   if (paused) document.body.classList.add("ui");
   if (document.body.classList.contains("ui")) {
     const time = timeText(frame);
-    setText($("n"), time);
+    setText(byId("time"), time);
     if (dragTo === null) timeline.value = frame;
-    setAttribute(timeline, "aria-valuetext", `${time}, ${cString(X.scene())}`);
+    setAttribute(timeline, "aria-valuetext", `${time}, ${cString(wasm.scene())}`);
   }
   // While paused the address links to the frame on screen.
   if (paused && frame !== linked && firstFrame !== null) history.replaceState(null, "", `#frame=${(linked = frame)}`);
@@ -249,7 +249,7 @@ addEventListener("resize", paint);
 // viewer has it due, and says how that went.
 let saving = false;
 function screenshot() {
-  const at = !saving && X.screenshot();
+  const at = !saving && wasm.screenshot();
   if (!at) return;
   saving = true;
   const image = picture(at), page = document.createElement("canvas");
@@ -261,11 +261,11 @@ function screenshot() {
     if (blob) {
       const link = document.createElement("a");
       link.href = URL.createObjectURL(blob);
-      link.download = cString(X.screenshot_name());
+      link.download = cString(wasm.screenshot_name());
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     }
-    X.screenshot_saved(!!blob);
+    wasm.screenshot_saved(!!blob);
   });
 }
 // Fullscreen where the browser has it (older Safari only under its prefix), else the page's own
@@ -289,7 +289,7 @@ addEventListener("dblclick", (e) => bar.contains(e.target) || fullscreen());
 // (or 83.5s, or 1:02:03.5) and #scene=Diamante (any case). The show goes there; false when it is
 // none of these.
 function write(text) {
-  const buffer = new Uint8Array(X.memory.buffer, X.moment_buffer(), 256);
+  const buffer = new Uint8Array(wasm.memory.buffer, wasm.moment_buffer(), 256);
   const { read, written } = new TextEncoder().encodeInto(text, buffer.subarray(0, 255));
   buffer[written] = 0;
   return read === text.length;
@@ -301,9 +301,9 @@ function moment() {
   } catch {}
   const [, kind, value] = hash.match(/^#(frame|t|scene)=(.+)$/) || [];
   const scene = kind === "scene" && SCENES.find(([name]) => name.toLowerCase() === value.toLowerCase());
-  if (scene) return write(scene[0]) && (X.go_to_scene(), true);
-  const frame = kind && write(value) ? X.moment_frame(kind === "t") : -1;
-  return frame >= 0 && (X.go_to_frame(Math.min(LAST, frame)), true);
+  if (scene) return write(scene[0]) && (wasm.go_to_scene(), true);
+  const frame = kind && write(value) ? wasm.moment_frame(kind === "t") : -1;
+  return frame >= 0 && (wasm.go_to_frame(Math.min(LAST, frame)), true);
 }
 addEventListener("hashchange", moment);
 
@@ -313,16 +313,16 @@ addEventListener("hashchange", moment);
 // the show's first end; `memoryBytes` is the module's memory.
 Object.defineProperty(window, "varnok64k", {
   value: Object.freeze({
-    get frame() { return firstFrame === null ? -1 : X.frame(); },
-    get skipped() { return X ? X.skipped() : 0; },
+    get frame() { return firstFrame === null ? -1 : wasm.frame(); },
+    get skipped() { return wasm ? wasm.skipped() : 0; },
     get firstFrameMs() { return firstFrame; },
     get firstShown() { return firstShown; },
     get status() { return status; },
     get showMs() { return showMs; },
     get closing() { return closing; },
     get seekMs() { return seekMs; },
-    get paused() { return !!X?.paused(); },
-    get memoryBytes() { return X?.memory.buffer.byteLength; },
+    get paused() { return !!wasm?.paused(); },
+    get memoryBytes() { return wasm?.memory.buffer.byteLength; },
     scenes: SCENES,
   }),
 });
@@ -350,9 +350,9 @@ async function start() {
       env: { emscripten_notify_memory_growth: () => {} },
       wasi_snapshot_preview1: { proc_exit: (code) => { throw new Error(`its program ended with status ${code}`); } },
     });
-    X = instance.exports;
-    X._initialize();
-    asyncData = X.malloc(ASYNC_BYTES);
+    wasm = instance.exports;
+    wasm._initialize();
+    asyncData = wasm.malloc(ASYNC_BYTES);
   } catch (error) {
     tell(`The show could not start: its program did not load (${error.message}).`);
     return;
@@ -364,10 +364,10 @@ async function start() {
   if (still) run("pause");
   moment();
   started = performance.now();
-  stackTop = X.stackSave();
+  stackTop = wasm.stackSave();
   go();
   if (still) {
-    $("w").className = "stay";
+    byId("flashes").className = "stay";
     again.textContent = "Play";
     again.hidden = false;
   }

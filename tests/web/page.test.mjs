@@ -132,7 +132,7 @@ test("a key sends the show to its closing console, and nothing is logged as an e
 
 test("play again starts the show afresh", async () => {
   const [x, y] = await browser.evaluate(`(() => {
-    const box = document.getElementById("a").getBoundingClientRect();
+    const box = document.getElementById("again").getBoundingClientRect();
     return [box.left + box.width / 2, box.top + box.height / 2];
   })()`);
   for (const type of ["mousePressed", "mouseReleased"])
@@ -146,7 +146,7 @@ test("the timeline's scenes are the show's, and every control has a name", async
   const golden = readFileSync(new URL("../golden/full_show.txt", import.meta.url), "utf8").trimEnd().split("\n");
   const starts = golden.map((line) => line.split(" ")).filter(([, scene], k, all) => k === 0 || scene !== all[k - 1][1]);
   assert.deepEqual(await browser.evaluate("varnok64k.scenes"), starts.map(([frame, scene]) => [scene, Number(frame)]));
-  const unnamed = await browser.evaluate(`[...document.querySelectorAll("#b button, #b input")]
+  const unnamed = await browser.evaluate(`[...document.querySelectorAll("#bar button, #bar input")]
     .filter((e) => !(e.getAttribute("aria-label") || /[a-z]/i.test(e.textContent) || e.closest("label")?.textContent.trim()))
     .map((e) => e.id)`);
   assert.deepEqual(unnamed, []);
@@ -168,8 +168,8 @@ test("the speed button goes faster up to 2x, then round from the slowest", async
   for (let k = 0; k < 5; ++k) {
     // The bar says the speed from the next animation frame on.
     speeds.push(await browser.evaluate(`new Promise((done) => {
-      document.getElementById("v").click();
-      requestAnimationFrame(() => requestAnimationFrame(() => done(document.getElementById("v").textContent)));
+      document.getElementById("speed").click();
+      requestAnimationFrame(() => requestAnimationFrame(() => done(document.getElementById("speed").textContent)));
     })`));
   }
   assert.deepEqual(speeds, ["2×", "1/8×", "1/4×", "1/2×", "1×"]);
@@ -179,10 +179,10 @@ test("with less motion asked for, the page starts paused on frame 0 with the fla
   await browser.page("Emulation.setEmulatedMedia", { features: [{ name: "prefers-reduced-motion", value: "reduce" }] });
   await open(pagePath);
   await browser.waitFor("varnok64k.frame === 0", 30000);
-  const still = await browser.evaluate(`[varnok64k.frame, varnok64k.paused, getComputedStyle(document.getElementById("w")).visibility,
-                                          document.getElementById("a").hidden, document.getElementById("a").textContent]`);
+  const still = await browser.evaluate(`[varnok64k.frame, varnok64k.paused, getComputedStyle(document.getElementById("flashes")).visibility,
+                                          document.getElementById("again").hidden, document.getElementById("again").textContent]`);
   assert.deepEqual(still, [0, true, "visible", false, "Play"]);
-  await browser.evaluate('document.getElementById("a").click()');
+  await browser.evaluate('document.getElementById("again").click()');
   await browser.waitFor("varnok64k.frame > 30 && !varnok64k.paused", 10000);
   await browser.page("Emulation.setEmulatedMedia", { features: [] });
 });
@@ -196,7 +196,7 @@ test("a page that cannot start says so in words", async () => {
   writeFileSync(damaged, readFileSync(pagePath, "utf8").replace(/const WASM="[^"]{64}/, `const WASM="${"A".repeat(64)}`));
   const noWasm = await browser.page("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
   await open(pagePath);
-  const notice = 'document.getElementById("m").className === "now" && document.getElementById("m").textContent';
+  const notice = 'document.getElementById("message").className === "now" && document.getElementById("message").textContent';
   assert.match(await browser.waitFor(notice, 10000), /cannot play the show: it lacks WebAssembly/);
   await browser.page("Page.removeScriptToEvaluateOnNewDocument", noWasm);
   await open(damaged);

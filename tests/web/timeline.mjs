@@ -5,7 +5,7 @@
 // refresh only.
 export function seekOnTimeline(browser, frame, timeoutMs = 10000) {
   return browser.evaluate(`(async () => {
-    const timeline = document.getElementById("t");
+    const timeline = document.getElementById("timeline");
     timeline.value = ${frame};
     timeline.dispatchEvent(new Event("input"));
     timeline.dispatchEvent(new Event("change"));

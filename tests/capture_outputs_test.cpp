@@ -5,9 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +21,7 @@
 
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/x_screen.h"
 
 namespace {
@@ -147,21 +146,6 @@ struct Outcome {
   std::string fifo;  // what a reader of fifo.mkv got
 };
 
-// Mounts a small filesystem of its own on dir/small for this process alone; false if the
-// machine does not allow it.
-bool mount_small_filesystem(const fs::path& dir, const char* size) {
-  if (unshare(CLONE_NEWNS) != 0) {
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    std::ofstream("/proc/self/setgroups") << "deny";
-    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  return mount("none", (dir / "small").c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-}
-
 constexpr int kCannotMount = 125;
 
 // Runs the capture tool in dir. With a signal, standard error is a terminal whose first
@@ -195,7 +179,7 @@ Outcome run_in(const fs::path& dir, const Case& c) {
   if (pid == 0) {
     setpgid(0, 0);  // a group of its own, with the encoder it starts, as a terminal's job
     if (chdir(dir.c_str()) != 0) _exit(127);
-    if (c.tmpfs && !mount_small_filesystem(dir, c.tmpfs)) _exit(kCannotMount);
+    if (c.tmpfs && !testing_support::mount_small_filesystem(dir / "small", c.tmpfs)) _exit(kCannotMount);
     const char* stdout_file = c.stdout_to ? c.stdout_to : c.stdout_on_terminal ? terminal_name.c_str() : out.c_str();
     if (!std::freopen(stdout_file, "w", stdout)) _exit(127);
     if (!std::freopen(on_terminal ? terminal_name.c_str() : err.c_str(), "w", stderr)) _exit(127);

@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 
+#include "apps/common/exit_status.h"
 #include "apps/common/option_words.h"
 #include "apps/varnok64k-capture/capture_host.h"
 #include "apps/varnok64k-capture/options/numbers.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-constexpr int kBadOption = 2;
-constexpr int kOutputFailed = 3;
+using common::kBadUsage;
+using common::kWriteFailed;
 
 // Allocates nothing, so that it can say "out of memory".
 int fail(int status, const char* message) {
@@ -46,7 +47,7 @@ void warn(const std::string& message) { std::fprintf(stderr, "varnok64k-capture:
 // when its length is known; 0 when the run may go on.
 int refuse_selection(const capture::Settings& settings, std::optional<std::uint64_t> frames) {
   if (const std::string error = capture::check_selection(settings, frames); !error.empty())
-    return fail(kBadOption, error);
+    return fail(kBadUsage, error);
   if (frames)
     if (const std::string warning = capture::selection_past_the_end(settings, *frames); !warning.empty()) warn(warning);
   return 0;
@@ -103,7 +104,7 @@ bool fill_closed_streams(bool closed[3]) {
 int flushed(int status) {
   std::cout.flush();
   if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout))
-    return fail(kOutputFailed, "standard output: write failed");
+    return fail(kWriteFailed, "standard output: write failed");
   return status;
 }
 
@@ -140,7 +141,7 @@ int capture_show(const capture::Settings& settings, const pc::RunOptions& option
   } catch (const capture::OutputError& e) {
     // An encoder killed by the same Ctrl+C fails first.
     if (capture::stop_signal()) return interrupted(capture::stop_signal());
-    return fail(kOutputFailed, e.what());
+    return fail(kWriteFailed, e.what());
   }
 }
 
@@ -162,7 +163,7 @@ CLI::Option* add_whole(CLI::App& app, const std::string& name, T& value, std::ui
 
 int capture_main(int argc, char** argv) {
   bool closed[3];
-  if (!fill_closed_streams(closed)) return kOutputFailed;
+  if (!fill_closed_streams(closed)) return kWriteFailed;
   CLI::App app{"Renders Varnok 64K on the emulated PC as fast as the machine allows."};
   common::keep_misuse(app);
   capture::Settings settings;
@@ -241,44 +242,44 @@ int capture_main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return flushed(app.exit(e));
   } catch (const CLI::ParseError& e) {
-    return fail(kBadOption, common::reworded(e, app));
+    return fail(kBadUsage, common::reworded(e, app));
   }
-  if (const std::string error = common::misused(app, scene_option); !error.empty()) return fail(kBadOption, error);
+  if (const std::string error = common::misused(app, scene_option); !error.empty()) return fail(kBadUsage, error);
   if (frames) {
     std::string error;
     auto selection = capture::FrameSelection::parse(*frames, error);
-    if (!selection) return fail(kBadOption, "--frames: " + error);
+    if (!selection) return fail(kBadUsage, "--frames: " + error);
     settings.frames = *selection;
   }
   std::optional<double> key_ms;
   if (key_at_ms) {
     key_ms = capture::parse_decimal(*key_at_ms, kMsMax);
-    if (!key_ms) return fail(kBadOption, "--key-at-ms: '" + *key_at_ms + "' is not a time in ms from 0 to 1000000000");
+    if (!key_ms) return fail(kBadUsage, "--key-at-ms: '" + *key_at_ms + "' is not a time in ms from 0 to 1000000000");
   }
   if (size) {
     std::string error;
     const auto parsed = capture::parse_size(*size, error);
-    if (!parsed) return fail(kBadOption, "--size: " + error);
+    if (!parsed) return fail(kBadUsage, "--size: " + error);
     video.width = parsed->width;
     video.height = parsed->height;
   }
   if (!video.path.empty()) {
     const std::string error = capture::check_video_settings(video);
-    if (!error.empty()) return fail(kBadOption, "--video: " + error);
+    if (!error.empty()) return fail(kBadUsage, "--video: " + error);
     settings.video = video;
   }
   if (size && !settings.png_dir.empty()) settings.png_size = capture::Size{video.width, video.height};
   if (const std::string error = pointless_option(app, settings, list_scenes); !error.empty())
-    return fail(kBadOption, error);
-  if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadOption, error);
+    return fail(kBadUsage, error);
+  if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadUsage, error);
   if (settings.console && settings.contact_sheet_path == "-")
-    return fail(kBadOption, "--console and --contact-sheet - would both write standard output");
+    return fail(kBadUsage, "--console and --contact-sheet - would both write standard output");
   if (settings.console && settings.trace_path == "-")
-    return fail(kBadOption, "--console and --trace - would both write standard output");
+    return fail(kBadUsage, "--console and --trace - would both write standard output");
   if (closed[STDOUT_FILENO] && (settings.console || capture::writes_standard_output(settings)))
-    return fail(kOutputFailed, "standard output is closed; nothing would be written");
+    return fail(kWriteFailed, "standard output is closed; nothing would be written");
   if (settings.contact_sheet_path == "-" && isatty(STDOUT_FILENO) == 1)
-    return fail(kBadOption, "--contact-sheet -: standard output is a terminal, and a PNG is no text; redirect it");
+    return fail(kBadUsage, "--contact-sheet -: standard output is a terminal, and a PNG is no text; redirect it");
 
   pc::RunOptions run_options;
   run_options.failing_allocation = fail_alloc;
@@ -297,7 +298,7 @@ int capture_main(int argc, char** argv) {
     if (list_scenes) {
       const std::string table = capture::describe(map);
       std::fwrite(table.data(), 1, table.size(), stdout);
-      if (flushed(0) != 0) return kOutputFailed;
+      if (flushed(0) != 0) return kWriteFailed;
       return map.status == 0 ? 0 : fail(map.status, "the show ended with status " + std::to_string(map.status));
     }
     // A show that fails ends early: its length is then told by the run itself.
@@ -305,7 +306,7 @@ int capture_main(int argc, char** argv) {
     if (!scenes.empty()) {
       if (!frames) settings.frames = capture::FrameSelection::none();
       if (const std::string error = capture::select_scenes(scenes, map, settings.frames); !error.empty())
-        return fail(kBadOption, "--scene: " + error);
+        return fail(kBadUsage, "--scene: " + error);
     }
   }
   if (const int refused = refuse_selection(settings, settings.show_frames)) return refused;
@@ -322,10 +323,10 @@ int main(int argc, char** argv) {
   try {
     return capture_main(argc, argv);
   } catch (const std::bad_alloc&) {
-    return fail(kOutputFailed, "out of memory");
+    return fail(kWriteFailed, "out of memory");
   } catch (const std::exception& e) {
-    return fail(kOutputFailed, e.what());
+    return fail(kWriteFailed, e.what());
   } catch (...) {
-    return fail(kOutputFailed, "an unknown failure");
+    return fail(kWriteFailed, "an unknown failure");
   }
 }

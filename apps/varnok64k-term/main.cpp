@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "apps/common/exit_status.h"
 #include "apps/common/option_words.h"
 #include "apps/varnok64k-term/cells.h"
 #include "apps/varnok64k-term/graphics.h"
@@ -30,9 +31,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kBadUsage = 2;
-constexpr int kWriteFailed = 3;
-constexpr int kLostTerminal = 4;
+using common::kBadUsage;
+using common::kWriteFailed;
 // How long a terminal may take to say what it is, before the show starts.
 constexpr int kQueryMs = 300;
 // A terminal that takes no byte for this long at the end is taken as gone.
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
   terminal::leave_terminal();
   if (ending != terminal::Ending::LostTerminal && std::getenv("VARNOK64K_STATS"))
     print_stats(stats, result.time, written);
-  if (ending == terminal::Ending::LostTerminal) return kLostTerminal;
+  if (ending == terminal::Ending::LostTerminal) return common::kLost;
   if (ending == terminal::Ending::User) return 0;
   const std::string closing = terminal::closing_text(result.text.data(), result.dac.data(), depth);
   std::fwrite(closing.data(), 1, closing.size(), stdout);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/exit_status.h"
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k/options.h"
 #include "apps/varnok64k/osd.h"
@@ -35,10 +36,6 @@
 namespace {
 
 using viewer::Clock;
-
-constexpr int kBadUsage = 2;
-constexpr int kWriteFailed = 3;
-constexpr int kLostDisplay = 4;
 
 // Set from the signal watcher, which must not wait on SDL's locks: the window's thread may hold
 // them while the display does not answer.
@@ -246,7 +243,7 @@ std::atomic<bool> display_lost{false};
   if (display_lost.exchange(true))
     for (;;) pause();
   std::fputs("varnok64k: lost the connection to the display\n", stderr);
-  _exit(kLostDisplay);
+  _exit(common::kLost);
 }
 
 void ask_to_close() { close_asked = true; }
@@ -274,9 +271,9 @@ int main(int argc, char** argv) {
     case player::Parsed::Done:
       return 0;
     case player::Parsed::Error:
-      return kBadUsage;
+      return common::kBadUsage;
     case player::Parsed::WriteFailed:
-      return kWriteFailed;
+      return common::kWriteFailed;
     case player::Parsed::Run:
       break;
   }
@@ -289,7 +286,7 @@ int main(int argc, char** argv) {
   // The host keeps what the run to the start saw, so that the show starts near it.
   if (const std::string why = viewer::start_refusal(host, start); !why.empty()) {
     std::fprintf(stderr, "varnok64k: --start: %s\n", why.c_str());
-    return kBadUsage;
+    return common::kBadUsage;
   }
   player::catch_x11_errors();
   if (!init_video()) {
@@ -297,7 +294,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnok64k: no display to open a window on: %s; %s\n", no_display_reason().c_str(),
                  isatty(STDOUT_FILENO) ? "varnok64k-term plays the show in this terminal"
                                        : "varnok64k-capture renders the show to files without one");
-    return kBadUsage;
+    return common::kBadUsage;
   }
   pc::RunResult result{};
   Ending ending = Ending::User;
@@ -311,7 +308,7 @@ int main(int argc, char** argv) {
                    SDL_GetError());
       window.close();
       SDL_Quit();
-      return kBadUsage;
+      return common::kBadUsage;
     }
     const Uint32 ended_event = SDL_RegisterEvents(1);
     player::PresentStats stats(started);
@@ -331,6 +328,6 @@ int main(int argc, char** argv) {
     SDL_Quit();
   }
   if (ending == Ending::User) return 0;
-  if (!write_console(result)) return kWriteFailed;
+  if (!write_console(result)) return common::kWriteFailed;
   return result.status;
 }

@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <memory>
 
 #include "apps/common/exit_status.h"
 #include "apps/common/option_words.h"
+#include "apps/common/screenshot.h"
 #include "apps/varnok64k-term/cells.h"
 #include "apps/varnok64k-term/graphics.h"
 #include "apps/varnok64k-term/output_thread.h"
@@ -23,7 +24,7 @@
 #include "scene64k/kept_state.h"
 #include "viewer/keys.h"
 #include "viewer/moment.h"
-#include "viewer/realtime_host.h"
+#include "viewer/playback.h"
 #include "viewer/show.h"
 #include "viewer/texts.h"
 
@@ -129,12 +130,15 @@ int main(int argc, char** argv) {
     start.frame = moment->frame;
     start.scene = moment->scene;
   }
-  viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
-  viewer::ThreadWaiter waiter;
-  viewer::RealTimeHost host(show, waiter);
-  // Before the terminal is taken; the host keeps what the run to the start saw.
-  if (const std::string why = viewer::start_refusal(host, start); !why.empty())
-    return fail(kBadUsage, "--start: " + why);
+  viewer::Playback playback(
+      std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from),
+      gentle_flashes, [&screenshots](const viewer::PacedFrame& shot) {
+        // The line says what became of it; the terminal is the picture's, not the place for errors.
+        std::string error;
+        return common::save_screenshot(*shot.picture, shot.number(), screenshots, error);
+      });
+  // Before the terminal is taken; the playback keeps what the run to the start saw.
+  if (const std::string why = playback.start_at(start); !why.empty()) return fail(kBadUsage, "--start: " + why);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return fail(kBadUsage, "standard input and output must be a terminal; varnok64k-capture renders the show to files");
 
@@ -151,24 +155,20 @@ int main(int argc, char** argv) {
   settings.wake_fd = wake[0];
   settings.protocol = protocol;
   settings.depth = depth;
-  settings.screenshots = screenshots;
-  settings.gentle_flashes = gentle_flashes;
   pc::RunResult result{};
   terminal::Ending ending;
   std::uint64_t written = 0;
   {
     terminal::OutputThread output(STDOUT_FILENO, wake[1]);
-    viewer::Viewer viewing(host, start);
-    if (paused) viewing.command(viewer::Command::Pause, viewer::Clock::now());
-    std::thread show_thread([&] {
-      result = host.play();
-      const char c = terminal::kShowEnded;
-      [[maybe_unused]] const ssize_t n = write(wake[1], &c, 1);
-    });
-    ending = terminal::play(settings, viewing, graphics, output, stats);
+    playback.start(
+        [&wake] {
+          const char c = terminal::kShowEnded;
+          [[maybe_unused]] const ssize_t n = write(wake[1], &c, 1);
+        },
+        paused);
+    ending = terminal::play(settings, playback, graphics, output, stats);
     if (ending != terminal::Ending::Show) stats.ended = viewer::Clock::now();
-    host.stop();
-    show_thread.join();
+    result = playback.stop();
     // What is under way goes out whole, however slow the terminal, unless it takes nothing more.
     if (ending != terminal::Ending::LostTerminal && !output.drain(kStallMs)) ending = terminal::Ending::LostTerminal;
     written = output.written();

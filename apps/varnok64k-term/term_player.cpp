@@ -9,10 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "apps/common/screenshot.h"
 #include "apps/varnok64k-term/input_decoder.h"
 #include "apps/varnok64k-term/screen.h"
-#include "viewer/gentle_flashes.h"
 #include "viewer/keys.h"
 
 namespace terminal {
@@ -28,9 +26,11 @@ constexpr int kEscapeMs = 40;
 
 class Player {
  public:
-  Player(const PlayerSettings& s, viewer::Viewer& viewer, Graphics& graphics, OutputThread& output, PlayStats& stats)
+  Player(const PlayerSettings& s, viewer::Playback& playback, Graphics& graphics, OutputThread& output,
+         PlayStats& stats)
       : s_(s),
-        viewer_(viewer),
+        playback_(playback),
+        viewer_(playback.viewer()),
         output_(output),
         stats_(stats),
         screen_(graphics, s.protocol, s.depth),
@@ -88,38 +88,29 @@ class Player {
  private:
   void present() {
     const auto now = Clock::now();
-    const bool changed = viewer_.refresh(now);
-    const viewer::PacedFrame& shown = viewer_.shown();
+    const viewer::Step step = playback_.step(now);
+    const viewer::PacedFrame& shown = *step.shown;
     if (shown.frame && !first_seen_) {
       first_seen_ = true;
       stats_.first_frame = now;
       stats_.first_number = shown.number();
     }
-    if (const viewer::PacedFrame* shot = viewer_.screenshot_due()) {
-      // The line says what became of it; the terminal is the picture's, not the place for errors.
-      std::string error;
-      viewer_.screenshot_saved(common::save_screenshot(*shot->picture, shot->number(), s_.screenshots, error), now);
-    }
     std::string out;
-    const bool help = viewer_.help_shown();
-    if (help != help_drawn_) redraw_ = true;
-    const display::Image* picture = viewer_.picture();
-    // A picture the limit holds back leaves the terminal as it is; F12 above saved the show's own.
-    if (picture && changed && s_.gentle_flashes &&
-        gentle_.show(*picture, std::chrono::duration<double>(now.time_since_epoch()).count()).rgb != picture->rgb)
-      picture = nullptr;
-    if (shown.frame && picture && (changed || redraw_ || screen_.redraw_wanted())) {
+    if (step.help != help_drawn_) redraw_ = true;
+    // A picture gentle flashes hold back leaves the terminal as it is; F12 saved the show's own.
+    const display::Image* picture = step.redraw && step.held_back ? nullptr : step.picture;
+    if (shown.frame && picture && (step.redraw || redraw_ || screen_.redraw_wanted())) {
       redraw_ = false;
       out += screen_.frame(*shown.frame, *picture);
       ++stats_.frames_sent;
-      if (help) out += screen_.overlay(help_);
-      help_drawn_ = help;
+      if (step.help) out += screen_.overlay(help_);
+      help_drawn_ = step.help;
       if (screen_.text_as_picture() && !told_small_) {
         told_small_ = true;
         small_since_ = now;
       }
     }
-    const viewer::Line line = viewer_.line(now);
+    const viewer::Line& line = step.line;
     // The terminal cannot fade the line: it goes once it is half faded.
     std::string status = line.alpha >= 128 ? line.text : "";
     if (status.empty() && told_small_ && now - small_since_ < std::chrono::milliseconds(2500))
@@ -149,22 +140,22 @@ class Player {
   }
 
   const PlayerSettings& s_;
+  viewer::Playback& playback_;
   viewer::Viewer& viewer_;
   OutputThread& output_;
   PlayStats& stats_;
   Screen screen_;
   InputDecoder decoder_;
   const std::vector<std::string> help_;
-  viewer::GentleFlashes gentle_;
   bool redraw_ = false, help_drawn_ = false, told_small_ = false, first_seen_ = false;
   Clock::time_point small_since_;
 };
 
 }  // namespace
 
-Ending play(const PlayerSettings& settings, viewer::Viewer& viewer, Graphics& graphics, OutputThread& output,
+Ending play(const PlayerSettings& settings, viewer::Playback& playback, Graphics& graphics, OutputThread& output,
             PlayStats& stats) {
-  return Player(settings, viewer, graphics, output, stats).run();
+  return Player(settings, playback, graphics, output, stats).run();
 }
 
 }  // namespace terminal

@@ -8,7 +8,7 @@
 
 #include "apps/varnok64k-term/graphics.h"
 #include "apps/varnok64k-term/output_thread.h"
-#include "viewer/viewing.h"
+#include "viewer/playback.h"
 
 namespace terminal {
 
@@ -19,8 +19,6 @@ struct PlayerSettings {
   int wake_fd = -1;  // the read end of the pipe the signals, the output and the show's end write to
   Protocol protocol = Protocol::Symbols;
   Depth depth = Depth::True;
-  std::string screenshots = ".";  // the folder F12's pictures go to
-  bool gentle_flashes = false;    // at most three flashes a second reach the terminal
 };
 
 // How the run met the wall clock, for VARNOK64K_STATS.
@@ -34,7 +32,7 @@ struct PlayStats {
 constexpr char kShowEnded = 'x';
 
 // Plays until the show ends, the viewer quits, or the terminal is gone.
-Ending play(const PlayerSettings& settings, viewer::Viewer& viewer, Graphics& graphics, OutputThread& output,
+Ending play(const PlayerSettings& settings, viewer::Playback& playback, Graphics& graphics, OutputThread& output,
             PlayStats& stats);
 
 }  // namespace terminal

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "apps/common/exit_status.h"
@@ -26,9 +26,8 @@
 #include "display/display.h"
 #include "pc/machine.h"
 #include "scene64k/kept_state.h"
-#include "viewer/gentle_flashes.h"
 #include "viewer/keys.h"
-#include "viewer/realtime_host.h"
+#include "viewer/playback.h"
 #include "viewer/show.h"
 #include "viewer/texts.h"
 #include "viewer/viewing.h"
@@ -106,14 +105,12 @@ enum class Ending { Show, User };
 
 class Player {
  public:
-  Player(player::Window& window, viewer::Viewer& viewer, Uint32 ended_event, player::PresentStats& stats,
-         const std::string& screenshots, bool gentle_flashes)
+  Player(player::Window& window, viewer::Playback& playback, Uint32 ended_event, player::PresentStats& stats)
       : window_(window),
-        viewer_(viewer),
+        playback_(playback),
+        viewer_(playback.viewer()),
         ended_event_(ended_event),
         stats_(stats),
-        screenshots_(screenshots),
-        gentle_flashes_(gentle_flashes),
         help_(viewer::help_lines(viewer::Screen::Window)) {}
 
   // Presents the frames at every refresh until the show ends or the viewer ends it.
@@ -124,21 +121,12 @@ class Player {
       for (SDL_Event e; wait_event(e, next);)
         if (const Ending* ending = handle(e)) return *ending;
       if (player::x11_window_gone() || close_asked) return Ending::User;
-      const auto now = Clock::now();
-      if (viewer_.refresh(now)) dirty_ = true;
+      const viewer::Step step = playback_.step(Clock::now());
       if (const auto took = viewer_.take_seek_time()) stats_.seeked(*took);
-      if (const viewer::PacedFrame* shot = viewer_.screenshot_due()) viewer_.screenshot_saved(save(*shot), now);
-      const viewer::Line line = viewer_.line(now);
-      if (line.text != line_.text || line.alpha != line_.alpha) dirty_ = true;
-      line_ = line;
-      if (dirty_) {
+      if (step.redraw || step.line_changed || dirty_) {
         static const display::Image none;
         static const std::vector<std::string> no_help;
-        const display::Image* picture = viewer_.picture();
-        // For the window only: F12 above saved the show's own frame.
-        if (picture && gentle_flashes_)
-          picture = &gentle_.show(*picture, std::chrono::duration<double>(now.time_since_epoch()).count());
-        window_.show(picture ? *picture : none, line_.text, line_.alpha, viewer_.help_shown() ? help_ : no_help);
+        window_.show(step.picture ? *step.picture : none, step.line.text, step.line.alpha, step.help ? help_ : no_help);
         dirty_ = false;
         stats_.presented(Clock::now());
       }
@@ -153,19 +141,6 @@ class Player {
   static bool wait_event(SDL_Event& e, Clock::time_point until) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     return SDL_WaitEventTimeout(&e, static_cast<int>(std::max<std::int64_t>(0, left.count()))) != 0;
-  }
-
-  // F12's picture, its name printed where the player was started; empty when it was not saved.
-  std::string save(const viewer::PacedFrame& shot) {
-    std::string error;
-    const std::string name = common::save_screenshot(*shot.picture, shot.number(), screenshots_, error);
-    if (name.empty()) {
-      std::fprintf(stderr, "varnok64k: screenshot not saved: %s\n", error.c_str());
-      return name;
-    }
-    std::printf("%s\n", name.c_str());
-    std::fflush(stdout);
-    return name;
   }
 
   const Ending* handle(const SDL_Event& e) {
@@ -197,16 +172,26 @@ class Player {
   }
 
   player::Window& window_;
+  viewer::Playback& playback_;
   viewer::Viewer& viewer_;
   const Uint32 ended_event_;
   player::PresentStats& stats_;
-  const std::string& screenshots_;
-  const bool gentle_flashes_;
   const std::vector<std::string> help_;
-  viewer::GentleFlashes gentle_;
-  viewer::Line line_;
   bool dirty_ = false;
 };
+
+// F12's picture, its name printed where the player was started; empty when it was not saved.
+std::string save_screenshot(const viewer::PacedFrame& shot, const std::string& folder) {
+  std::string error;
+  const std::string name = common::save_screenshot(*shot.picture, shot.number(), folder, error);
+  if (name.empty()) {
+    std::fprintf(stderr, "varnok64k: screenshot not saved: %s\n", error.c_str());
+    return name;
+  }
+  std::printf("%s\n", name.c_str());
+  std::fflush(stdout);
+  return name;
+}
 
 // Why there is no display to show a window on, in a few words.
 std::string no_display_reason() {
@@ -277,14 +262,15 @@ int main(int argc, char** argv) {
     case player::Parsed::Run:
       break;
   }
-  viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
-  viewer::ThreadWaiter waiter;
-  viewer::RealTimeHost host(show, waiter);
+  viewer::Playback playback(
+      std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from),
+      options.gentle_flashes,
+      [&options](const viewer::PacedFrame& shot) { return save_screenshot(shot, options.screenshots); });
   viewer::Target start;
   start.frame = options.start.frame;
   start.scene = options.start.scene;
-  // The host keeps what the run to the start saw, so that the show starts near it.
-  if (const std::string why = viewer::start_refusal(host, start); !why.empty()) {
+  // The playback keeps what the run to the start saw, so that the show starts near it.
+  if (const std::string why = playback.start_at(start); !why.empty()) {
     std::fprintf(stderr, "varnok64k: --start: %s\n", why.c_str());
     return common::kBadUsage;
   }
@@ -312,17 +298,14 @@ int main(int argc, char** argv) {
     }
     const Uint32 ended_event = SDL_RegisterEvents(1);
     player::PresentStats stats(started);
-    viewer::Viewer viewer(host, start);
-    std::thread show_thread([&] {
-      result = host.play();
+    playback.start([ended_event] {
       SDL_Event e{};
       e.type = ended_event;
       SDL_PushEvent(&e);
     });
     player::on_lost_x11_connection(lost_display);
-    ending = Player(window, viewer, ended_event, stats, options.screenshots, options.gentle_flashes).run();
-    host.stop();
-    show_thread.join();
+    ending = Player(window, playback, ended_event, stats).run();
+    result = playback.stop();
     if (std::getenv("VARNOK64K_STATS")) stats.print(result.time, window.refresh_period(), window.renderer_name());
     window.close();
     SDL_Quit();

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The show's thread and the screen's step of a real-time host.
+#include "viewer/playback.h"
+
+#include <utility>
+
+namespace viewer {
+
+Playback::Playback(std::unique_ptr<Show> show, bool gentle_flashes, SaveScreenshot save)
+    : show_(std::move(show)), host_(*show_, waiter_), gentle_flashes_(gentle_flashes), save_(std::move(save)) {}
+
+Playback::~Playback() { stop(); }
+
+std::string Playback::start_at(const Target& start) {
+  start_ = start;
+  return start_refusal(host_, start);
+}
+
+void Playback::start(std::function<void()> ended, bool paused) {
+  viewer_ = std::make_unique<Viewer>(host_, start_);
+  if (paused) viewer_->command(Command::Pause, Clock::now());
+  thread_ = std::thread([this, ended = std::move(ended)] {
+    result_ = host_.play();
+    if (ended && !stopped_) ended();
+  });
+}
+
+Step Playback::step(Clock::time_point now) {
+  Step step;
+  step.redraw = viewer_->refresh(now);
+  if (const PacedFrame* shot = viewer_->screenshot_due()) viewer_->screenshot_saved(save_(*shot), now);
+  step.picture = viewer_->picture();
+  if (gentle_flashes_ && step.picture) {
+    // Counted once a frame reaches the screen, not at every redraw of the same picture.
+    if (step.redraw || !limited_) {
+      const display::Image& shown = gentle_.show(*step.picture, std::chrono::duration<double>(now.time_since_epoch()).count());
+      held_back_ = shown.rgb != step.picture->rgb;
+      limited_ = &shown;
+    }
+    step.picture = limited_;
+    step.held_back = held_back_;
+  }
+  step.shown = &viewer_->shown();
+  step.line = viewer_->line(now);
+  step.line_changed = step.line.text != line_.text || step.line.alpha != line_.alpha;
+  line_ = step.line;
+  step.help = viewer_->help_shown();
+  return step;
+}
+
+const pc::RunResult& Playback::stop() {
+  if (thread_.joinable()) {
+    stopped_ = true;
+    host_.stop();
+    thread_.join();
+  }
+  return result_;
+}
+
+}  // namespace viewer

@@ -176,8 +176,6 @@ TEST(CaptureTool, UnwritableOutputsAreErrors) {
   const Case cases[] = {
       {capture, {"--trace", "/dev/full"}, "/dev/full"},
       {capture, {"--png", "/proc/varnok-cannot-be-made"}, "/proc/varnok-cannot-be-made"},
-      {capture, {"--trace", "/nonexistent/dir/t"}, "/nonexistent/dir/t"},
-      {capture, {"--dump", "/dev/full/d", "--frames", "0"}, "/dev/full/d"},
       {capture, {"--png", png, "--frames", "0"}, png + "/000000.png"},
       {capture, {"--dump", dump, "--frames", "0"}, dump + "/000000.json"},
       {capture, {"--dump", dump, "--frames", "1"}, dump + "/000001.bin"},

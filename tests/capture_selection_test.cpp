@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Choosing what the capture tool writes: scenes by name, runs that end after the last frame
-// asked for, and runs that would write nothing, which it refuses.
+// Choosing what the capture tool writes: the names every output takes, scenes by name, runs that
+// end after the last frame asked for, and runs that would write nothing, which it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -96,6 +98,9 @@ TEST_F(CaptureSelection, OptionsFollowOneRuleForNamesNumbersAndWords) {
       {{"--list-scenes", "--key-at-ms", "1000000000"},
        0,
        "warning: --key-at-ms: " + last + ", shown at 134562.669 ms; no key arrives"},
+      {{"--list-scenes", "--key-at-ms", "01000000000.000"},
+       0,
+       "warning: --key-at-ms: " + last + ", shown at 134562.669 ms; no key arrives"},
   };
   const std::vector<std::vector<std::string>> ignored = {{"--scale", "2"},  {"--aspect"},       {"--size", "640x480"},
                                                          {"--frames", "3"}, {"--scene", "Fin"}, {"--until-frame", "3"}};
@@ -112,6 +117,58 @@ TEST_F(CaptureSelection, OptionsFollowOneRuleForNamesNumbersAndWords) {
     EXPECT_FALSE(fs::exists(png)) << c.line;
     fs::remove(trace);
   }
+}
+
+TEST_F(CaptureSelection, EveryOutputNameFollowsOneRuleBeforeTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // all that is said, after the tool's name
+  };
+  const std::string missing = path("nodir"), file = path("file");
+  { std::ofstream(file) << "x"; }
+  ASSERT_EQ(mkfifo(path("pipe.mkv").c_str(), 0600), 0);
+  const std::string no_folder = "': the folder '" + missing + "' does not exist";
+  const std::string in_file = "': '" + file + "' is not a folder";
+  const Case cases[] = {
+      {{"--trace", missing + "/t.jsonl"}, "--trace: '" + missing + "/t.jsonl" + no_folder},
+      {{"--trace", file + "/t.jsonl"}, "--trace: '" + file + "/t.jsonl" + in_file},
+      {{"--trace", ""}, "--trace: the name is empty"},
+      {{"--dump", missing + "/d"}, "--dump: '" + missing + "/d" + no_folder},
+      {{"--dump", file + "/d/"}, "--dump: '" + file + "/d/" + in_file},
+      {{"--dump", "-"},
+       "--dump: '-' would be standard output, which cannot hold a folder of files; name a folder (./- for one named "
+       "-)"},
+      {{"--dump", ""}, "--dump: the name is empty"},
+      {{"--png", missing + "/sub"}, "--png: '" + missing + "/sub" + no_folder},
+      {{"--png", "-"},
+       "--png: '-' would be standard output, which cannot hold a folder of files; name a folder (./- for one named -)"},
+      {{"--png", ""}, "--png: the name is empty"},
+      {{"--video", missing + "/v.mkv"}, "--video: '" + missing + "/v.mkv" + no_folder},
+      {{"--video", "-"},
+       "--video: '-' would be standard output, which has no extension to choose the format by; name a file"},
+      {{"--video", ""}, "--video: the name is empty"},
+      {{"--contact-sheet", missing + "/x.png"}, "--contact-sheet: '" + missing + "/x.png" + no_folder},
+      {{"--contact-sheet", ""}, "--contact-sheet: the name is empty"},
+  };
+  const auto listing = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = listing();
+  for (const Case& c : cases) {
+    const auto run = run_program(VARNOK_CAPTURE, c.args);
+    EXPECT_EQ(run.status, 2) << c.line;
+    EXPECT_EQ(run.err, "varnok64k-capture: " + c.line + "\n");
+    EXPECT_EQ(listing(), before) << c.line;
+    EXPECT_FALSE(fs::exists("-")) << c.line;
+  }
+  // A video for a pipe is made in the temporary folder first.
+  const auto run = run_program("/usr/bin/env", {"TMPDIR=" + missing, VARNOK_CAPTURE, "--video", path("pipe.mkv")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "varnok64k-capture: --video: '" + path("pipe.mkv") +
+                         "' is written by way of TMPDIR, and the folder '" + missing + "' does not exist\n");
+  EXPECT_EQ(listing(), before);
 }
 
 TEST_F(CaptureSelection, APngIsNeverWrittenToATerminal) {

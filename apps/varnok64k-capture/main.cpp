@@ -21,6 +21,7 @@
 #include "apps/varnok64k-capture/options/run_plan.h"
 #include "apps/varnok64k-capture/options/scene_map.h"
 #include "apps/varnok64k-capture/outputs/output_error.h"
+#include "apps/varnok64k-capture/outputs/output_names.h"
 #include "apps/varnok64k-capture/outputs/outputs.h"
 #include "apps/varnok64k-capture/progress.h"
 #include "apps/varnok64k-capture/stop_signal.h"
@@ -245,6 +246,20 @@ int capture_main(int argc, char** argv) {
     return fail(kBadUsage, common::reworded(e, app));
   }
   if (const std::string error = common::misused(app, scene_option); !error.empty()) return fail(kBadUsage, error);
+  using capture::NameKind;
+  const struct {
+    const char* option;
+    const std::string& name;
+    NameKind kind;
+  } outputs[] = {{"--trace", settings.trace_path, NameKind::kStream},
+                 {"--dump", settings.dump_dir, NameKind::kFolder},
+                 {"--png", settings.png_dir, NameKind::kFolder},
+                 {"--video", video.path, NameKind::kFile},
+                 {"--contact-sheet", settings.contact_sheet_path, NameKind::kStream}};
+  for (const auto& output : outputs)
+    if (app.count(output.option) > 0)
+      if (const std::string error = capture::check_name(output.option, output.name, output.kind); !error.empty())
+        return fail(kBadUsage, error);
   if (frames) {
     std::string error;
     auto selection = capture::FrameSelection::parse(*frames, error);
@@ -272,6 +287,10 @@ int capture_main(int argc, char** argv) {
   if (const std::string error = pointless_option(app, settings, list_scenes); !error.empty())
     return fail(kBadUsage, error);
   if (const std::string error = capture::check_outputs(settings); !error.empty()) return fail(kBadUsage, error);
+  for (const auto& output : outputs)
+    if (app.count(output.option) > 0)
+      if (const std::string error = capture::check_folder(output.option, output.name, output.kind); !error.empty())
+        return fail(kBadUsage, error);
   if (settings.console && settings.contact_sheet_path == "-")
     return fail(kBadUsage, "--console and --contact-sheet - would both write standard output");
   if (settings.console && settings.trace_path == "-")

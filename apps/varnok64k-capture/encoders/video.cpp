@@ -130,13 +130,16 @@ constexpr std::chrono::minutes kWholeVideoTimeout{30};
 // into place, or for a device or pipe in the system's temporary folder.
 std::string make_work_folder(const std::string& target, bool stream) {
   std::string pattern;
+  std::string where = "beside it";
   if (stream) {
     const char* tmp = std::getenv("TMPDIR");
+    where = tmp && *tmp ? std::string("in TMPDIR '") + tmp + "'" : "in /tmp";
     pattern = temporary_pattern(std::string(tmp && *tmp ? tmp : "/tmp") + "/x");
   } else {
     pattern = temporary_pattern(target);
   }
-  if (!mkdtemp(pattern.data())) throw OutputError(target + ": cannot create a working folder: " + std::strerror(errno));
+  if (!mkdtemp(pattern.data()))
+    throw OutputError(target + ": cannot create a working folder " + where + ": " + std::strerror(errno));
   return std::filesystem::absolute(pattern).lexically_normal().string();
 }
 

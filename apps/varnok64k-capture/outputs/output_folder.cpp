@@ -30,16 +30,6 @@ bool is_empty_dir(const std::string& dir) {
 OutputFolder::OutputFolder(const std::string& dir) : dir_(dir) {
   std::error_code ec;
   const fs::path target = fs::path(dir).lexically_normal();
-  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::vector<fs::path> missing;
-  for (fs::path p = parent; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
-    missing.push_back(p);
-    if (p == p.parent_path()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) fail("cannot create directory", errno);
-    made_.push_back(it->string());
-  }
   const auto status = fs::symlink_status(target, ec);
   const bool exists = fs::exists(status);
   if (exists && !fs::is_directory(fs::status(target, ec))) {
@@ -103,7 +93,6 @@ void OutputFolder::commit() {
     private_.clear();
   }
   names_.clear();
-  made_.clear();
 }
 
 void OutputFolder::abort() noexcept {
@@ -113,8 +102,6 @@ void OutputFolder::abort() noexcept {
   }
   private_.clear();
   names_.clear();
-  for (auto it = made_.rbegin(); it != made_.rend(); ++it) rmdir(it->c_str());
-  made_.clear();
 }
 
 }  // namespace capture

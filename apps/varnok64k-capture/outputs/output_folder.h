@@ -15,9 +15,9 @@ namespace capture {
 
 class OutputFolder {
  public:
-  // Makes the private folder, and the target's missing parents; throws OutputError.
+  // Makes the private folder; throws OutputError. The target's parent folder exists.
   explicit OutputFolder(const std::string& dir);
-  // Removes what was not committed, and the folders it made.
+  // Removes what was not committed.
   ~OutputFolder();
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
@@ -35,9 +35,8 @@ class OutputFolder {
   [[noreturn]] void fail(const std::string& what, int error);
 
   std::string dir_;
-  std::string private_;            // where the files are written; empty once committed
-  bool replaced_whole_ = false;    // the target is new or empty: the private folder takes its place
-  std::vector<std::string> made_;  // the target's parents this run created, outermost first
+  std::string private_;          // where the files are written; empty once committed
+  bool replaced_whole_ = false;  // the target is new or empty: the private folder takes its place
   std::vector<std::string> names_;
 };
 

@@ -177,7 +177,7 @@ int capture_main(int argc, char** argv) {
   std::vector<std::string> scenes;
   bool list_scenes = false;
   constexpr std::uint64_t kFrameMax = std::numeric_limits<std::uint64_t>::max() - 1;
-  constexpr double kMsMax = 1e9;
+  constexpr std::uint64_t kMsMax = 1000000000;
 
   app.add_option("--trace", settings.trace_path, "one JSON record per frame (- for standard output)")
       ->type_name("FILE");

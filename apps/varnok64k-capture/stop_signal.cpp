@@ -4,16 +4,20 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace capture {
 
 namespace {
 
-volatile sig_atomic_t caught = 0;
+// Written in the handler and read by the lanes' threads: a lock-free atomic is safe for both.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void note(int signal) {
-  if (!caught) caught = signal;
+  int none = 0;
+  caught.compare_exchange_strong(none, signal);
 }
 
 // Every signal whose default action ends the program and that a handler may catch.
@@ -37,10 +41,10 @@ void catch_stop_signals() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-int stop_signal() { return caught; }
+int stop_signal() { return caught.load(); }
 
 void check_stop_signal() {
-  if (caught) throw Interrupted{caught};
+  if (const int signal = caught.load()) throw Interrupted{signal};
 }
 
 std::string signal_name(int signal) {

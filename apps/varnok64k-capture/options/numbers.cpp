@@ -23,13 +23,17 @@ std::optional<std::uint64_t> parse_whole(std::string_view text, std::uint64_t mi
   return value;
 }
 
-std::optional<double> parse_decimal(std::string_view text, double max) {
+std::optional<double> parse_decimal(std::string_view text, std::uint64_t max) {
   const std::size_t point = text.find('.');
-  if (!digits(text.substr(0, point)) || (point != std::string_view::npos && !digits(text.substr(point + 1))))
-    return std::nullopt;
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (!digits(whole) || (point != std::string_view::npos && !digits(fraction))) return std::nullopt;
+  // The bound is held on the digits, before a double could round them onto it.
+  const auto n = parse_whole(whole, 0, max);
+  if (!n || (*n == max && fraction.find_first_not_of('0') != std::string_view::npos)) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value > max) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 

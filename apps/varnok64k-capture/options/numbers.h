@@ -12,7 +12,8 @@ namespace capture {
 // A whole number from min to max.
 std::optional<std::uint64_t> parse_whole(std::string_view text, std::uint64_t min, std::uint64_t max);
 
-// Digits with an optional fraction ("12", "12.5"), from 0 to max.
-std::optional<double> parse_decimal(std::string_view text, double max);
+// Digits with an optional fraction ("12", "12.5"), from 0 to max exactly: the bound is held on
+// the digits as written, so that no fraction above it rounds down onto it.
+std::optional<double> parse_decimal(std::string_view text, std::uint64_t max);
 
 }  // namespace capture

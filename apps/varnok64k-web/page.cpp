@@ -167,6 +167,7 @@ EMSCRIPTEN_KEEPALIVE const Line* line() {
 }
 EMSCRIPTEN_KEEPALIVE int help() { return viewing.help_shown(); }
 EMSCRIPTEN_KEEPALIVE int paused() { return viewing.paused(); }
+EMSCRIPTEN_KEEPALIVE int seeking() { return viewing.seeking(); }
 EMSCRIPTEN_KEEPALIVE double speed() {
   const viewer::Speed s = viewing.speed();
   return static_cast<double>(s.numerator) / s.denominator;

@@ -4,8 +4,7 @@
 "use strict";
 const byId = (id) => document.getElementById(id);
 const canvas = byId("screen"), note = byId("message"), again = byId("again"), bar = byId("bar"), timeline = byId("timeline"), line = byId("line"), help = byId("help");
-const native = document.createElement("canvas");
-const nativeContext = native.getContext("2d"), viewContext = canvas.getContext("2d");
+const context = canvas.getContext("2d");
 const ASYNC_BYTES = 16384;
 // Where each scene begins when no key is given, as the capture tool numbers the frames.
 const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["ZoomVarnok", 2612], ["PixelTunnel", 2892],
@@ -94,6 +93,7 @@ again.onclick = () => {
 // The viewer's commands, by the names of the key table; fullscreen is the page's to do.
 const numbers = Object.fromEntries(KEYS.rows.map(([, name, , , number]) => [name, number]));
 function run(name) {
+  wakeUp();
   if (wasm.command(numbers[name]) === 1) fullscreen();
 }
 const speedText = (s) => `${s < 1 ? `1/${1 / s}` : s}×`;
@@ -169,10 +169,21 @@ function picture(at) {
   const [width, height, rgba] = int32().subarray(at >> 2, (at >> 2) + 3);
   return new ImageData(new Uint8ClampedArray(wasm.memory.buffer, rgba, width * height * 4), width, height);
 }
-function draw() {
+// Animation frames run while the picture may change: while playing, and for a few seconds after
+// anything the viewer did (a line fades, a seek lands). Paused and still, the page does nothing.
+let drawing = false, busyUntil = 0;
+function wakeUp() {
+  busyUntil = performance.now() + 3000;
+  if (drawing || !wasm) return;
+  drawing = true;
   requestAnimationFrame(draw);
-  show();
 }
+function draw(now) {
+  show();
+  drawing = !wasm.paused() || wasm.seeking() || saving || dragTo !== null || now < busyUntil;
+  if (drawing) requestAnimationFrame(draw);
+}
+for (const event of ["keydown", "pointerdown", "pointermove", "input", "focusin", "hashchange"]) addEventListener(event, wakeUp, true);
 // The page's text changes only when what it says does: an element written at each animation
 // frame would make the browser lay it out, and a screen reader read it, again and again.
 function setText(element, text) {
@@ -189,12 +200,11 @@ function show() {
   if (took >= 0) seekMs = took;
   if (at) {
     const image = picture(at);
-    if (native.width !== image.width || native.height !== image.height) {
-      native.width = image.width;
-      native.height = image.height;
+    if (canvas.width !== image.width || canvas.height !== image.height) {
+      canvas.width = image.width;
+      canvas.height = image.height;
     }
-    nativeContext.putImageData(image, 0, 0);
-    paint();
+    context.putImageData(image, 0, 0);
     if (firstFrame === null) {
       firstFrame = performance.now();
       firstShown = wasm.frame();
@@ -225,25 +235,6 @@ function show() {
     history.replaceState(null, "", location.pathname + location.search);
   }
 }
-// The largest 4:3 area of the viewport, in device pixels: the canvas holds the picture scaled
-// nearest-neighbour to the largest whole multiple that fits, and the browser smooths it to the
-// final size as it composes the page (off the page's thread), as the window player scales.
-function paint() {
-  if (!native.width) return;
-  const ratio = devicePixelRatio || 1, W = Math.round(innerWidth * ratio), H = Math.round(innerHeight * ratio);
-  const w = Math.min(W, Math.floor((H * 4) / 3)), h = Math.min(H, Math.floor((W * 3) / 4));
-  const sw = native.width * Math.max(1, Math.floor(w / native.width));
-  const sh = native.height * Math.max(1, Math.floor(h / native.height));
-  if (canvas.width !== sw || canvas.height !== sh) {
-    canvas.width = sw;
-    canvas.height = sh;
-  }
-  canvas.style.width = `${w / ratio}px`;
-  canvas.style.height = `${h / ratio}px`;
-  viewContext.imageSmoothingEnabled = false;
-  viewContext.drawImage(native, 0, 0, sw, sh);
-}
-addEventListener("resize", paint);
 
 // F2 saves the frame as the window player's F12 does (browsers keep F12 for themselves), once the
 // viewer has it due, and says how that went.
@@ -266,6 +257,7 @@ function screenshot() {
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     }
     wasm.screenshot_saved(!!blob);
+    wakeUp();
   });
 }
 // Fullscreen where the browser has it (older Safari only under its prefix), else the page's own
@@ -358,7 +350,7 @@ async function start() {
     return;
   }
   note.hidden = true;
-  requestAnimationFrame(draw);
+  wakeUp();
   // A viewer who asked for less motion gets the first frame, the flash notice and a play button.
   const still = matchMedia("(prefers-reduced-motion: reduce)").matches;
   if (still) run("pause");

@@ -44,37 +44,37 @@ function holdUp() {
   return browser.evaluate("for (const until = performance.now() + 300; performance.now() < until;);");
 }
 
-// The canvas holds the frame scaled nearest-neighbour by `scale`, which must be the native
-// tool's picture byte for byte; the browser smooths it into `box`, the viewport's 4:3 area.
-async function assertNativePicture(scale, box) {
+// The canvas holds the frame at its own size, which must be the native tool's picture byte for
+// byte; the browser scales it sharp into `box`, the viewport's 4:3 area.
+async function assertNativePicture(box) {
   const { frame, url, box: onPage } = await shown(browser);
   assert.deepEqual(onPage, box, `frame ${frame}: the picture's box on the page`);
-  assert.equal(await differingChannels(browser, url, nativePng(capture, work, frame, scale)), 0, `frame ${frame}: channels unlike the native picture`);
+  assert.equal(await differingChannels(browser, url, nativePng(capture, work, frame, 1)), 0, `frame ${frame}: channels unlike the native picture`);
 }
 
 test("a text-mode frame on the canvas is the native picture", async () => {
   await viewport(720, 540);
   await open(pagePath);
   await browser.waitFor("varnok64k.frame >= 100", 30000);
-  await assertNativePicture(1, [0, 0, 720, 540]);
+  await assertNativePicture([0, 0, 720, 540]);
   // Held up among the loading screen's waits in milliseconds: the frames after stay those of
   // the native tool (a retrace skipped keeps the show's place between two retraces).
   await holdUp();
   await browser.waitFor("varnok64k.frame >= 200", 30000);
-  await assertNativePicture(1, [0, 0, 720, 540]);
+  await assertNativePicture([0, 0, 720, 540]);
 });
 
 test("a graphics frame on the canvas is the native picture, letterboxed, also after the page was held up", async () => {
   await viewport(800, 480);
   await browser.waitFor("varnok64k.frame >= 2750", 90000);
-  await assertNativePicture(2, [80, 0, 640, 480]);
+  await assertNativePicture([80, 0, 640, 480]);
   // A page held up (a hidden tab, a busy thread) in a scene's frame loop skips the retraces it
   // missed, as a slow PC would: the show goes on from where it was, slower, never faster, and
   // its frames stay right.
   const before = await browser.evaluate("varnok64k.skipped");
   await holdUp();
   await browser.waitFor(`varnok64k.skipped >= ${before} + 19`, 10000);
-  await assertNativePicture(2, [80, 0, 640, 480]);
+  await assertNativePicture([80, 0, 640, 480]);
 });
 
 test("F2 downloads the frame as the window player saves it", async () => {
@@ -138,7 +138,7 @@ test("play again starts the show afresh", async () => {
   for (const type of ["mousePressed", "mouseReleased"])
     await browser.page("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
   await browser.waitFor("varnok64k.status === null && varnok64k.frame >= 100", 30000);
-  await assertNativePicture(1, [80, 0, 640, 480]);
+  await assertNativePicture([80, 0, 640, 480]);
   assert.deepEqual(browser.errors, []);
 });
 
@@ -173,6 +173,39 @@ test("the speed button goes faster up to 2x, then round from the slowest", async
     })`));
   }
   assert.deepEqual(speeds, ["2×", "1/8×", "1/4×", "1/2×", "1×"]);
+});
+
+test("the picture's box is laid out before the first frame: no layout shift", async () => {
+  await viewport(1280, 720);
+  await open(pagePath);
+  await browser.waitFor("varnok64k.frame >= 10", 30000);
+  const shifted = await browser.evaluate(`new Promise((done) => {
+    let sum = 0;
+    new PerformanceObserver((list) => list.getEntries().forEach((e) => (sum += e.value))).observe({ type: "layout-shift", buffered: true });
+    setTimeout(() => done(sum), 200);
+  })`);
+  assert.equal(shifted, 0);
+  assert.deepEqual((await shown(browser)).box, [160, 0, 960, 720]);
+});
+
+test("paused and still, the page asks for no animation frame and no timer; play wakes it", async () => {
+  await browser.evaluate('document.getElementById("play").click()');
+  await browser.waitFor("varnok64k.paused", 5000);
+  // A line said on pausing fades within three seconds; then nothing is left to draw.
+  await new Promise((done) => setTimeout(done, 3500));
+  const asked = await browser.evaluate(`new Promise((done) => {
+    const count = { frames: 0, timers: 0 }, frame = requestAnimationFrame, timer = setTimeout;
+    window.requestAnimationFrame = (f) => (++count.frames, frame(f));
+    window.setTimeout = (f, ms) => (++count.timers, timer(f, ms));
+    timer(() => {
+      Object.assign(window, { requestAnimationFrame: frame, setTimeout: timer });
+      done(count);
+    }, 2000);
+  })`);
+  assert.deepEqual(asked, { frames: 0, timers: 0 });
+  const paused = await browser.evaluate("varnok64k.frame");
+  await browser.evaluate('document.getElementById("play").click()');
+  await browser.waitFor(`varnok64k.frame > ${paused + 10}`, 5000);
 });
 
 test("with less motion asked for, the page starts paused on frame 0 with the flash notice and a play button", async () => {

@@ -18,7 +18,6 @@
 #include "apps/common/exit_status.h"
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k/options.h"
-#include "apps/varnok64k/osd.h"
 #include "apps/varnok64k/present_stats.h"
 #include "apps/varnok64k/signals.h"
 #include "apps/varnok64k/window.h"

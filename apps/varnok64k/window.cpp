@@ -195,7 +195,7 @@ void Window::draw_overlay(Overlay& o, const std::vector<std::string>& lines, int
   if (alpha <= 0 || lines.empty()) return;
   if (!o.texture || o.lines != lines) {
     if (o.texture) SDL_DestroyTexture(o.texture);
-    const OsdPicture p = draw_lines(lines);
+    const viewer::OverlayPixels p = viewer::text_box(lines);
     o = {nullptr, lines, p.width, p.height};
     if (p.width == 0) return;
     o.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);

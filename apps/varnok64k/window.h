@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/varnok64k/osd.h"
 #include "display/display.h"
 #include "display/picture_scaler.h"
+#include "viewer/overlay_pixels.h"
 
 namespace player {
 

@@ -2,7 +2,8 @@
 // The player under a real window manager (openbox) on virtual screens of common laptop sizes:
 // the window manager tells the frame's size only after the window shows, and the window is
 // fitted again then, so that the window with its frame lies inside the work area; a --scale too
-// large for it becomes the largest that fits, with one line that says so.
+// large for it, with or without the frame, becomes the largest that fits, with one line that says
+// so.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct Screen {
   const char* size;
   std::vector<std::string> options;
   const char* note;  // on standard error; empty: nothing
+  int scale = 0;     // of the window fitted: 320 x 240 times this; 0: any 4:3 size
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.size; }
@@ -80,6 +82,7 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
   const Box work{area[0], area[1], area[0] + area[2], area[1] + area[3]};
   // Until the frame is known and the window fitted to it, or 10 s.
   Box outer{};
+  long width = 0, height = 0;
   bool inside = false, framed = false;
   for (const auto until = Clock::now() + 10s; Clock::now() < until && !inside; std::this_thread::sleep_for(100ms)) {
     const std::vector<long> frame = Numbers(screen.tool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, dir));
@@ -93,6 +96,8 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
     framed = frame.size() == 4 && frame[2] > 0;
     if (!framed || w <= 0 || h <= 0) continue;
     outer = {x - frame[0], y - frame[2], x + w + frame[1], y + h + frame[3]};
+    width = w;
+    height = h;
     inside =
         outer.left >= work.left && outer.top >= work.top && outer.right <= work.right && outer.bottom <= work.bottom;
   }
@@ -100,6 +105,10 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
   EXPECT_TRUE(inside) << param.size << ": window and frame at (" << outer.left << ", " << outer.top << ") to ("
                       << outer.right << ", " << outer.bottom << "), work area to (" << work.right << ", " << work.bottom
                       << ")";
+  if (param.scale > 0) {
+    EXPECT_EQ(width, 320 * param.scale);
+    EXPECT_EQ(height, 240 * param.scale);
+  }
   player.signal(SIGTERM);
   EXPECT_EQ(player.wait(20s), 0) << player.err();
   EXPECT_EQ(player.err(), param.note);
@@ -112,9 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Screen{"1280x720", {}, ""}, Screen{"1024x768", {}, ""},
                       Screen{"1024x768",
                              {"--scale", "16"},
-                             "varnok64k: --scale 16 does not fit the screen; the window is of scale 3\n"}),
+                             "varnok64k: --scale 16 does not fit the screen; the window is of scale 3\n",
+                             3},
+                      // 960 x 720 fills the screen's height, and the frame is more.
+                      Screen{"1280x720",
+                             {"--scale", "3"},
+                             "varnok64k: --scale 3 does not fit the screen with the window's frame; the window is of "
+                             "scale 2\n",
+                             2}),
     [](const ::testing::TestParamInfo<Screen>& screen) {
-      return std::string(screen.param.size) + (screen.param.options.empty() ? "" : "Scale16");
+      return std::string(screen.param.size) + (screen.param.options.empty() ? "" : "Scale" + screen.param.options[1]);
     });
 
 }  // namespace

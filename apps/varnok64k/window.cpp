@@ -31,13 +31,17 @@ void desktop_size(int display, const int borders[4], int scale, int& width, int&
   if (scale > 0 && 320 * scale <= width && 240 * scale <= height) width = 320 * scale, height = 240 * scale;
 }
 
-// The largest scale whose window fits the usable area without a frame.
-int fitting_scale(int scale) {
-  const int no_borders[4] = {0, 0, 0, 0};
+// The largest scale up to `scale` whose window fits the usable area with a frame of those borders.
+int fitting_scale(int display, const int borders[4], int scale) {
   int width, height;
-  desktop_size(0, no_borders, 0, width, height);
+  desktop_size(display, borders, 0, width, height);
   while (scale > 1 && (320 * scale > width || 240 * scale > height)) --scale;
   return scale;
+}
+
+void say_scale(int asked, int scale, const char* with) {
+  std::fprintf(stderr, "varnok64k: --scale %d does not fit the screen%s; the window is of scale %d\n", asked, with,
+               scale);
 }
 
 // A fullscreen mode at the VGA's 70 Hz or a multiple of it, the largest there is.
@@ -84,10 +88,9 @@ void Window::close() {
 
 bool Window::open(const WindowOptions& options) {
   const int no_borders[4] = {0, 0, 0, 0};
-  scale_ = options.scale > 0 ? fitting_scale(options.scale) : 0;
-  if (scale_ != options.scale)
-    std::fprintf(stderr, "varnok64k: --scale %d does not fit the screen; the window is of scale %d\n", options.scale,
-                 scale_);
+  asked_scale_ = options.scale;
+  scale_ = options.scale > 0 ? fitting_scale(0, no_borders, options.scale) : 0;
+  if (scale_ != options.scale) say_scale(options.scale, scale_, "");
   int width, height;
   desktop_size(0, no_borders, scale_, width, height);
   // Hidden until the renderer is settled: making or dropping a GL renderer replaces the X
@@ -176,6 +179,11 @@ bool Window::fit_desktop() {
     return false;
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return true;
   const int display = SDL_GetWindowDisplayIndex(window_);
+  // A scale that fits the screen may not fit it with the frame around it: the next one down does.
+  if (scale_ > 0 && fitting_scale(display, b, scale_) != scale_) {
+    scale_ = fitting_scale(display, b, scale_);
+    say_scale(asked_scale_, scale_, " with the window's frame");
+  }
   int width, height;
   desktop_size(display, b, scale_, width, height);
   SDL_SetWindowSize(window_, width, height);

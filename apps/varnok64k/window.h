@@ -74,6 +74,7 @@ class Window {
   int native_w_ = 0, native_h_ = 0, sharp_w_ = 0, sharp_h_ = 0;
   bool native_mode_ = false;  // fullscreen takes a mode of the VGA's rate
   int scale_ = 0;             // as asked for, once it fits; 0: the largest that fits
+  int asked_scale_ = 0;
   bool fitted_ = false;
 };
 

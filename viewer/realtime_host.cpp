@@ -62,7 +62,7 @@ pc::RunResult RealTimeHost::play() {
     pc::RunOptions options;
     {
       std::lock_guard lock(mutex_);
-      rerun_ = false;
+      on(HostEvent::RunBegins);
       skipped_ = 0;
       newest_.reset();
       last_.reset();
@@ -73,19 +73,19 @@ pc::RunResult RealTimeHost::play() {
     }
     pc::RunResult result = run_once(from_, options);
     std::lock_guard lock(mutex_);
-    if (!rerun_ || stopping_) return result;
+    if (!runs_again(state_)) return result;
   }
 }
 
 bool RealTimeHost::probe(const Target& target, std::string& scenes, std::uint64_t& last) {
   {
     std::lock_guard lock(mutex_);
-    probing_ = seeking_ = true;
+    on(HostEvent::Probe);
     target_ = target;
   }
   run_once(std::nullopt, {});
   std::lock_guard lock(mutex_);
-  probing_ = false;
+  on(HostEvent::ProbeEnds);
   for (const SceneStart& s : starts_)
     if (s.scene != "main") scenes += (scenes.empty() ? "" : ", ") + s.scene;
   last = known_ > 0 ? known_ - 1 : 0;
@@ -98,7 +98,7 @@ bool RealTimeHost::probe(const Target& target, std::string& scenes, std::uint64_
 void RealTimeHost::keep(KeptPoint point) {
   std::lock_guard lock(mutex_);
   // A run that is about to end may hold a key the viewer has just taken back.
-  if (rerun_ || (key_ && point.frame > *key_)) return;
+  if (runs_again(state_) || (key_ && point.frame > *key_)) return;
   const auto at = std::lower_bound(kept_.begin(), kept_.end(), point.frame,
                                    [](const KeptPoint& k, std::uint64_t frame) { return k.frame < frame; });
   if (at != kept_.end() && at->frame == point.frame)
@@ -162,7 +162,7 @@ void RealTimeHost::anchor(pc::Ticks t) {
 
 pc::Ticks RealTimeHost::catch_up(pc::Ticks now) {
   std::lock_guard lock(mutex_);
-  if (seeking_ || paused_) return now;
+  if (viewer::seeking(state_) || viewer::paused(state_)) return now;
   const pc::Ticks wall_now = ticks_at(clock_());
   // More than a frame late means this machine is too slow: the retraces already past are
   // skipped, whole, so the frames stay those the capture tool writes.
@@ -174,13 +174,13 @@ pc::Ticks RealTimeHost::catch_up(pc::Ticks now) {
 void RealTimeHost::wait_until(pc::Ticks t) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (stopping_ || rerun_) {
+    if (leaving(state_)) {
       lock.unlock();
       waiter_.leave();
     }
-    if (seeking_) break;
+    if (viewer::seeking(state_)) break;
     Clock::time_point until = Clock::time_point::max();
-    if (paused_) {
+    if (viewer::paused(state_)) {
       if (t <= step_limit_) break;
     } else {
       until = wall(t);
@@ -212,22 +212,23 @@ void RealTimeHost::frame(const pc::FrameView& view) {
       pc::press_key_at(view.time);
     }
   }
-  if (seeking_) {
+  if (viewer::seeking(state_)) {
     const std::optional<std::uint64_t> at = resolve(target_);
     if (!at || number < *at) return;
+    const bool probing = state_ == HostState::Probing;
     // A target known only now (frames back from a scene's start) may lie behind.
-    if (number > *at && !probing_) return go_back(at, false);
+    if (number > *at && !probing) return go_back(at, false);
     // The probe stops at its target; play goes on from there.
-    if (probing_) throw pc::Stop{};
+    if (probing) throw pc::Stop{};
     land(view.time);
   }
   queue(view, number, lock);
 }
 
 void RealTimeHost::land(pc::Ticks t) {
-  seeking_ = false;
+  on(HostEvent::Landed);
   anchor(t);
-  if (paused_) step_limit_ = t;
+  if (viewer::paused(state_)) step_limit_ = t;
 }
 
 void RealTimeHost::queue(const pc::FrameView& view, std::uint64_t number, std::unique_lock<std::mutex>& lock) {
@@ -261,7 +262,7 @@ void RealTimeHost::linger() {
         number, t, m.mode, m.screen.data(), m.text.data(), m.dac.data(), m.cursor_col, m.cursor_row, m.scenes.back()};
     std::unique_lock lock(mutex_);
     record(view, number);
-    if (seeking_) land(t);
+    if (viewer::seeking(state_)) land(t);
     queue(view, number, lock);
   }
 }
@@ -269,7 +270,7 @@ void RealTimeHost::linger() {
 void RealTimeHost::stop() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    on(HostEvent::Stop);
   }
   waiter_.wake();
 }
@@ -282,10 +283,16 @@ void RealTimeHost::seek(const Target& target, bool restart) {
     // Behind the show's clock the show goes back; ahead of it the show runs on, unless a state
     // kept on the way is nearer.
     const std::optional<KeptPoint> kept = at ? nearest_kept(*at) : std::nullopt;
-    if (restart || rerun_ || !newest_ || (at && *at <= *newest_) || (at && key_ && *at < *key_) ||
-        (kept && kept->frame > *newest_))
+    SeekFacts facts;
+    facts.restart = restart;
+    facts.run_has_frames = newest_.has_value();
+    facts.behind_the_clock = at && newest_ && *at <= *newest_;
+    facts.before_the_key = at && key_ && *at < *key_;
+    facts.kept_state_ahead = kept && newest_ && kept->frame > *newest_;
+    if (seek_event(state_, facts) == HostEvent::SeekBack)
       go_back(at, restart);
-    seeking_ = true;
+    else
+      on(HostEvent::SeekOn);
     ++serial_;
     pacer_.clear();
     last_.reset();
@@ -300,7 +307,7 @@ void RealTimeHost::go_back(std::optional<std::uint64_t> at, bool restart) {
     key_.reset();
     at = resolve(target_);
   }
-  rerun_ = true;
+  on(HostEvent::SeekBack);
   // A target still unknown lies past every frame seen: the last state kept is the nearest.
   rerun_to_ = at.value_or(known_);
 }
@@ -308,8 +315,9 @@ void RealTimeHost::go_back(std::optional<std::uint64_t> at, bool restart) {
 void RealTimeHost::set_paused(bool paused) {
   {
     std::lock_guard lock(mutex_);
-    if (paused == paused_) return;
-    paused_ = paused;
+    const HostState was = state_;
+    on(paused ? HostEvent::Pause : HostEvent::Resume);
+    if (state_ == was) return;
     // Paused before the first retrace, the show still gets as far as its first frame.
     if (paused)
       step_limit_ = std::max(reached_, pc::retrace_time(0));
@@ -321,14 +329,14 @@ void RealTimeHost::set_paused(bool paused) {
 
 bool RealTimeHost::paused() {
   std::lock_guard lock(mutex_);
-  return paused_;
+  return viewer::paused(state_);
 }
 
 void RealTimeHost::set_speed(Speed speed) {
   {
     std::lock_guard lock(mutex_);
     // The emulated clock goes on from where it stands now, at the new rate.
-    if (!paused_ && !seeking_) {
+    if (!viewer::paused(state_) && !viewer::seeking(state_)) {
       const Clock::time_point now = clock_();
       anchor_ticks_ = ticks_at(now);
       anchor_wall_ = now;
@@ -340,13 +348,13 @@ void RealTimeHost::set_speed(Speed speed) {
 
 void RealTimeHost::press_key() {
   std::lock_guard lock(mutex_);
-  if (!paused_ && !seeking_) key_wanted_ = true;
+  if (!viewer::paused(state_) && !viewer::seeking(state_)) key_wanted_ = true;
 }
 
 Picture RealTimeHost::refresh(PacedFrame& shown) {
   std::lock_guard lock(mutex_);
   // A paused picture is the newest frame, not one still queued for pacing.
-  if (paused_) pacer_.keep_newest();
+  if (viewer::paused(state_)) pacer_.keep_newest();
   Picture picture = pacer_.refresh();
   shown = pacer_.shown();
   return picture;
@@ -354,7 +362,7 @@ Picture RealTimeHost::refresh(PacedFrame& shown) {
 
 bool RealTimeHost::seeking() {
   std::lock_guard lock(mutex_);
-  return seeking_;
+  return viewer::seeking(state_);
 }
 
 std::uint64_t RealTimeHost::skipped() {

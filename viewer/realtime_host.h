@@ -18,6 +18,7 @@
 #include "pc/frame_copy.h"
 #include "pc/machine.h"
 #include "pc/process.h"
+#include "viewer/host_state.h"
 #include "viewer/pacing.h"
 #include "viewer/show.h"
 
@@ -124,13 +125,14 @@ class RealTimeHost : public pc::Host {
   pc::Ticks ticks_at(Clock::time_point t) const;
   Clock::time_point wall(pc::Ticks t) const;
   void anchor(pc::Ticks t);
+  void on(HostEvent event) { state_ = next(state_, event); }
   void queue(const pc::FrameView& view, std::uint64_t number, std::unique_lock<std::mutex>& lock);
 
   Show& show_;
   Waiter& waiter_;
   WallClock clock_;
   std::mutex mutex_;
-  bool stopping_ = false, rerun_ = false, seeking_ = false, paused_ = false, probing_ = false;
+  HostState state_ = HostState::Playing;
   Target target_;
   std::optional<std::uint64_t> rerun_to_;  // where the next run must get to
   Speed speed_;

@@ -47,8 +47,7 @@ TEST(Playback, TheShowsThreadReportsItsEndAndItsResult) {
   playback.start([&ended] { ended.set_value(); });
   std::vector<std::uint64_t> frames;
   ASSERT_TRUE(step_until(
-      playback, [&](const viewer::Step&) { return ended_future.wait_for(0s) == std::future_status::ready; },
-      &frames));
+      playback, [&](const viewer::Step&) { return ended_future.wait_for(0s) == std::future_status::ready; }, &frames));
   EXPECT_EQ(playback.stop().status, 0);
   EXPECT_GE(playback.stop().time, pc::retrace_time(kShortShowFrames - 1));
   ASSERT_FALSE(frames.empty());

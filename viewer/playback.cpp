@@ -33,7 +33,8 @@ Step Playback::step(Clock::time_point now) {
   if (gentle_flashes_ && step.picture) {
     // Counted once a frame reaches the screen, not at every redraw of the same picture.
     if (step.redraw || !limited_) {
-      const display::Image& shown = gentle_.show(*step.picture, std::chrono::duration<double>(now.time_since_epoch()).count());
+      const display::Image& shown =
+          gentle_.show(*step.picture, std::chrono::duration<double>(now.time_since_epoch()).count());
       held_back_ = shown.rgb != step.picture->rgb;
       limited_ = &shown;
     }

@@ -25,7 +25,7 @@ struct Step {
   bool line_changed = false;  // the line's text or alpha differs from the step before
   // The picture to draw, gentle flashes applied; null before the first frame.
   const display::Image* picture = nullptr;
-  bool held_back = false;  // gentle flashes kept the picture shown before instead of the frame's
+  bool held_back = false;             // gentle flashes kept the picture shown before instead of the frame's
   const PacedFrame* shown = nullptr;  // the frame on screen, numbered as the capture tool numbers it
   Line line;
   bool help = false;

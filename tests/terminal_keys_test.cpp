@@ -59,6 +59,38 @@ TEST(TerminalKeys, EscapeAloneWaitsUntilNothingFollows) {
   EXPECT_EQ(names(d.idle()), (std::vector<std::string>{"Alt+[", "1", ";", "5"}));
 }
 
+// Floods no key makes: runs of Escape (a paste, a stuck key over a slow link) and sequences that
+// never end. Fed as a terminal gives them, a read at a time: the decoder holds a bounded number of
+// bytes at every step, so its work is linear in its input, and the key after the flood is whole.
+TEST(TerminalKeys, FloodsAreBoundedAndTheNextKeyComesThrough) {
+  std::string unfinished_csi = "\x1b[";
+  while (unfinished_csi.size() < 3'000'000) unfinished_csi += "1;";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t keys;  // the keys the flood itself gives
+  } floods[] = {
+      {"200,000 Escapes", std::string(200'000, '\x1b'), 100'000},  // each pair is Alt+Escape
+      {"3 MB of an unfinished CSI", unfinished_csi, 0},
+      {"an unfinished Alt+CSI", "\x1b" + unfinished_csi, 0},
+      {"a long CSI that ends", unfinished_csi.substr(0, 1000) + "A", 0},
+  };
+  for (const auto& flood : floods) {
+    SCOPED_TRACE(flood.name);
+    InputDecoder d;
+    std::size_t keys = 0, most_held = 0;
+    for (std::size_t at = 0; at < flood.bytes.size(); at += 256) {
+      keys += d.feed(flood.bytes.data() + at, std::min<std::size_t>(256, flood.bytes.size() - at)).size();
+      most_held = std::max(most_held, d.held());
+    }
+    EXPECT_LE(most_held, InputDecoder::kLongestSequence);
+    // Once the line has been quiet, the next key is itself.
+    keys += d.idle().size();
+    EXPECT_EQ(keys, flood.keys);
+    EXPECT_EQ(names(d.feed("q", 1)), std::vector<std::string>{"q"});
+  }
+}
+
 }  // namespace
 
 TEST(TerminalReplies, SixelsFromThePrimaryDeviceAttributes) {

@@ -134,8 +134,11 @@ std::string key_name(const Key& key) {
   return name;
 }
 
-std::size_t InputDecoder::decode(std::vector<Key>& out, bool final) {
-  const std::string& p = pending_;
+namespace {
+
+// One key from the front of p, an Escape there being its own key or the start of a CSI or SS3
+// sequence, never an Alt prefix; returns the bytes it took, 0 when it needs more.
+std::size_t decode_key(std::string_view p, bool final, std::vector<Key>& out) {
   const auto c = static_cast<unsigned char>(p[0]);
   if (c == 0x1B) {
     if (p.size() == 1) {
@@ -143,47 +146,38 @@ std::size_t InputDecoder::decode(std::vector<Key>& out, bool final) {
       out.push_back(plain(KeyCode::Escape));
       return 1;
     }
-    if (p[1] == '[' || p[1] == 'O') {
-      // Parameters, then a final byte from 0x40 to 0x7E.
-      std::size_t i = 2;
-      if (p[1] == '[' && i < p.size() && p[i] == '[') {
-        // The Linux console's F1 to F5: ESC [ [ A to E.
-        if (i + 1 >= p.size()) return final ? (out.push_back({KeyCode::Char, U'[', kAlt}), 2) : 0;
-        const char f = p[i + 1];
-        if (f >= 'A' && f <= 'E') out.push_back(plain(function(f - 'A' + 1)));
-        return i + 2;
-      }
-      int numbers[2] = {0, 0}, count = 0;
-      for (; i < p.size(); ++i) {
-        const char b = p[i];
-        if (b >= '0' && b <= '9') {
-          if (count < 2 && numbers[count] < 1000) numbers[count] = numbers[count] * 10 + (b - '0');
-        } else if (b == ';') {
-          ++count;
-        } else if (b >= 0x40 && b <= 0x7E) {
-          const Key key = p[1] == '[' ? csi_key(b, numbers[0] ? numbers[0] : 1, count >= 1 ? numbers[1] : 0)
-                                      : ss3_key(b, numbers[0]);
-          if (key.mods != ~0u) out.push_back(key);
-          return i + 1;
-        } else if (b < 0x20 || b > 0x3F) {
-          break;  // not a sequence: the bytes are keys of their own
-        }
-      }
-      if (i == p.size() && !final) return 0;
-      out.push_back({KeyCode::Char, static_cast<char32_t>(p[1]), kAlt});
-      return 2;
+    if (p[1] != '[' && p[1] != 'O') {
+      out.push_back(plain(KeyCode::Escape));
+      return 1;
     }
-    // Alt and a key: ESC before it.
-    std::vector<Key> inner;
-    pending_.erase(0, 1);
-    const std::size_t n = decode(inner, final);
-    pending_.insert(0, 1, '\x1b');
-    if (n == 0) return 0;
-    for (Key k : inner) {
-      k.mods |= kAlt;
-      out.push_back(k);
+    // Parameters, then a final byte from 0x40 to 0x7E.
+    std::size_t i = 2;
+    if (p[1] == '[' && i < p.size() && p[i] == '[') {
+      // The Linux console's F1 to F5: ESC [ [ A to E.
+      if (i + 1 >= p.size()) return final ? (out.push_back({KeyCode::Char, U'[', kAlt}), 2) : 0;
+      const char f = p[i + 1];
+      if (f >= 'A' && f <= 'E') out.push_back(plain(function(f - 'A' + 1)));
+      return i + 2;
     }
-    return n + 1;
+    int numbers[2] = {0, 0}, count = 0;
+    for (; i < p.size(); ++i) {
+      const char b = p[i];
+      if (b >= '0' && b <= '9') {
+        if (count < 2 && numbers[count] < 1000) numbers[count] = numbers[count] * 10 + (b - '0');
+      } else if (b == ';') {
+        ++count;
+      } else if (b >= 0x40 && b <= 0x7E) {
+        const Key key =
+            p[1] == '[' ? csi_key(b, numbers[0] ? numbers[0] : 1, count >= 1 ? numbers[1] : 0) : ss3_key(b, numbers[0]);
+        if (key.mods != ~0u) out.push_back(key);
+        return i + 1;
+      } else if (b < 0x20 || b > 0x3F) {
+        break;  // not a sequence: the bytes are keys of their own
+      }
+    }
+    if (i == p.size() && !final) return 0;
+    out.push_back({KeyCode::Char, static_cast<char32_t>(p[1]), kAlt});
+    return 2;
   }
   if (c < 0x80) {
     out.push_back(byte_key(c));
@@ -201,20 +195,53 @@ std::size_t InputDecoder::decode(std::vector<Key>& out, bool final) {
   return length;
 }
 
+// Whether a sequence cut short at the bound would still be taking parameter bytes.
+bool parameter_byte(char b) { return b >= 0x20 && b <= 0x3F; }
+
+}  // namespace
+
+std::size_t InputDecoder::decode(std::string_view p, bool final, std::vector<Key>& out) {
+  if (p[0] != '\x1b' || p.size() < 2 || p[1] == '[' || p[1] == 'O') return decode_key(p, final, out);
+  // Alt and a key: Escape before it, the key being a sequence at most (Escape Escape is Alt+Escape).
+  std::vector<Key> inner;
+  const std::size_t n = decode_key(p.substr(1), final, inner);
+  if (n == 0) return 0;
+  for (Key k : inner) {
+    k.mods |= kAlt;
+    out.push_back(k);
+  }
+  return n + 1;
+}
+
 std::vector<Key> InputDecoder::feed(const char* bytes, std::size_t n) {
-  pending_.append(bytes, n);
   std::vector<Key> keys;
-  while (!pending_.empty()) {
-    const std::size_t used = decode(keys, false);
-    if (used == 0) break;
-    pending_.erase(0, used);
+  std::size_t at = 0;
+  // A sequence longer than any key is noise (a paste, a stuck key): it goes whole, up to its final byte.
+  while (discarding_ && at < n) {
+    const char b = bytes[at++];
+    if (!parameter_byte(b)) discarding_ = false;
+  }
+  pending_.append(bytes + at, n - at);
+  std::size_t used = 0;
+  while (used < pending_.size()) {
+    const std::size_t taken = decode(std::string_view(pending_).substr(used), false, keys);
+    if (taken == 0) break;
+    used += taken;
+  }
+  pending_.erase(0, used);
+  if (pending_.size() > kLongestSequence) {
+    discarding_ = parameter_byte(pending_.back());
+    pending_.clear();
   }
   return keys;
 }
 
 std::vector<Key> InputDecoder::idle() {
   std::vector<Key> keys;
-  while (!pending_.empty()) pending_.erase(0, decode(keys, true));
+  std::size_t used = 0;
+  while (used < pending_.size()) used += decode(std::string_view(pending_).substr(used), true, keys);
+  pending_.clear();
+  discarding_ = false;
   return keys;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace terminal {
@@ -45,15 +46,22 @@ class InputDecoder {
  public:
   // The keys completed by these bytes; an unfinished sequence waits for more.
   std::vector<Key> feed(const char* bytes, std::size_t n);
-  // No more bytes came for a while: what waits is taken as it stands (a lone Escape).
+  // No more bytes came for a while: what waits is taken as it stands (a lone Escape), and a
+  // sequence being dropped is over.
   std::vector<Key> idle();
-  bool waiting() const { return !pending_.empty(); }
+  bool waiting() const { return !pending_.empty() || discarding_; }
+  // The bytes held for a sequence yet to end: never more than kLongestSequence.
+  std::size_t held() const { return pending_.size(); }
+
+  // Longer than any key's sequence: what grows past it is dropped whole.
+  static constexpr std::size_t kLongestSequence = 64;
 
  private:
-  // Decodes one key from the front of pending_; returns the bytes it took, 0 when it needs more.
-  std::size_t decode(std::vector<Key>& out, bool final);
+  // Decodes one key from the front of p; returns the bytes it took, 0 when it needs more.
+  static std::size_t decode(std::string_view p, bool final, std::vector<Key>& out);
 
   std::string pending_;
+  bool discarding_ = false;  // the rest of a sequence dropped for its length
 };
 
 }  // namespace terminal

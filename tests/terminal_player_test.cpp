@@ -10,7 +10,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <thread>
 
 #include "display/display.h"
@@ -224,6 +226,99 @@ TEST_F(TerminalPlayer, StoppedItGivesTheTerminalBackAndAtFgTakesItAgain) {
       << pane.text();
   typed("stty -a > " + file("after"));
   EXPECT_EQ(written("after"), before);
+  fs::remove_all(dir);
+}
+
+// Run as the pane's command, with no shell to continue it, a stop would be discarded: the player
+// says so and plays on, and the next key is its own.
+TEST_F(TerminalPlayer, StopWithoutJobControlIsSaidAndTheKeysGoOn) {
+  TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + "; echo status $?; sleep 60", kTrueColour);
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
+      << pane.text();
+  pane.send_keys({"C-z"});
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("no job control") != std::string::npos; }))
+      << pane.text();
+  EXPECT_EQ(pane.variable("alternate_on"), "1");
+  pane.send_keys({"C-c"});
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status 0") != std::string::npos; }))
+      << pane.text();
+}
+
+// The player's drawing in bytes the pane was sent: colours set, cursor moved to a cell, images.
+bool holds_drawing(const std::string& bytes) {
+  static const std::regex drawing("\x1b\\[[34]8;|\x1b\\[[0-9]+;[0-9]+H|\x1bP|\x1b_G");
+  return std::regex_search(bytes, drawing);
+}
+
+// Stopped during a picture scene while frames go out, ten times: nothing of a frame reaches the
+// shell's screen between leaving the alternate screen and taking it again at fg.
+TEST_F(TerminalPlayer, StoppedNoFrameReachesTheShellsScreen) {
+  const fs::path dir = testing_support::make_temp_dir();
+  const std::string log = (dir / "log").string();
+  TmuxPane pane(100, 30, "PS1='ready> ' exec bash --norc --noprofile -i", kTrueColour);
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("ready>") != std::string::npos; })) << pane.text();
+  pane.log_output(log);
+  pane.send_keys({"-l", quoted(VARNOK_TERM_PLAYER) + " --start RotaSinus"});
+  pane.send_keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return pane.variable("alternate_on") == "1"; }));
+  const int pid = player_pid(pane);
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE("stop " + std::to_string(k));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pane.send_keys({"C-z"});
+    ASSERT_TRUE(eventually([&] { return stopped(pid); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pane.send_keys({"-l", "fg"});
+    pane.send_keys({"Enter"});
+    ASSERT_TRUE(eventually([&] { return !stopped(pid) && pane.variable("alternate_on") == "1"; }));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.send_keys({"C-q"});
+  ASSERT_TRUE(eventually([&] { return pane.variable("alternate_on") == "0"; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string bytes = testing_support::read_file(log);
+  int normal_screens = 0;
+  for (std::size_t at = bytes.find("\x1b[?1049l"); at != std::string::npos; at = bytes.find("\x1b[?1049l", at + 1)) {
+    const std::size_t back = bytes.find("\x1b[?1049h", at);
+    const std::string shell = bytes.substr(at + 8, back == std::string::npos ? std::string::npos : back - at - 8);
+    EXPECT_FALSE(holds_drawing(shell)) << testing::PrintToString(shell.substr(0, 400));
+    ++normal_screens;
+  }
+  EXPECT_EQ(normal_screens, 11);
+  fs::remove_all(dir);
+}
+
+// A paste or a stuck key over a slow link: a flood of Escape bytes, then a sequence that never
+// ends. The player goes on and quits as asked, the terminal as it was.
+TEST_F(TerminalPlayer, FloodOfEscapesNeitherEndsNorBreaksIt) {
+  const fs::path dir = testing_support::make_temp_dir();
+  const std::string before = (dir / "before").string(), after = (dir / "after").string();
+  const std::string flood = (dir / "flood").string(), csi = (dir / "csi").string();
+  std::string unfinished = "\x1b[";
+  while (unfinished.size() < 3'000'000) unfinished += "1;";
+  std::ofstream(flood) << std::string(200'000, '\x1b');
+  std::ofstream(csi) << unfinished;
+  TmuxPane pane(100, 30,
+                "stty -a > " + before + "; " + quoted(VARNOK_TERM_PLAYER) + " --paused --screenshots " + dir.string() +
+                    "; echo status $?; stty -a > " + after + "; echo done; sleep 60",
+                kTrueColour);
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("paused") != std::string::npos; })) << pane.text();
+  const int pid = player_pid(pane);
+  pane.paste(flood);
+  pane.paste(csi);
+  // The player still answers: it saves a screenshot.
+  pane.send_keys({"F12"});
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("saved varnok64k-") != std::string::npos; },
+                            std::chrono::seconds(60)))
+      << pane.text();
+  EXPECT_EQ(player_pid(pane), pid);
+  EXPECT_EQ(pane.variable("alternate_on"), "1");
+  pane.send_keys({"C-q"});
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
+  EXPECT_NE(pane.text().find("status 0"), std::string::npos) << pane.text();
+  EXPECT_EQ(testing_support::read_file(after), testing_support::read_file(before));
+  EXPECT_EQ(pane.variable("alternate_on"), "0");
+  EXPECT_EQ(pane.variable("cursor_flag"), "1");
   fs::remove_all(dir);
 }
 

@@ -218,8 +218,13 @@ std::vector<Key> InputDecoder::feed(const char* bytes, std::size_t n) {
   std::size_t at = 0;
   // A sequence longer than any key is noise (a paste, a stuck key): it goes whole, up to its final byte.
   while (discarding_ && at < n) {
-    const char b = bytes[at++];
-    if (!parameter_byte(b)) discarding_ = false;
+    const char b = bytes[at];
+    if (parameter_byte(b)) {
+      ++at;
+    } else {
+      discarding_ = false;
+      at += b >= 0x40 && b <= 0x7E;  // its final byte; anything else begins a key
+    }
   }
   pending_.append(bytes + at, n - at);
   std::size_t used = 0;

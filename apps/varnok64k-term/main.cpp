@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     if (ending != terminal::Ending::LostTerminal && !output.drain(kStallMs)) ending = terminal::Ending::LostTerminal;
     written = output.written();
   }
-  terminal::leave_terminal();
+  terminal::leave_terminal(ending == terminal::Ending::LostTerminal);
   if (ending != terminal::Ending::LostTerminal && std::getenv("VARNOK64K_STATS"))
     print_stats(stats, result.time, written);
   if (ending == terminal::Ending::LostTerminal) return common::kLost;

@@ -3,7 +3,6 @@
 #include "apps/varnok64k-term/term_player.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +22,10 @@ using viewer::Clock;
 constexpr int kLookMs = 5;
 // An Escape with nothing after it for this long is the key itself.
 constexpr int kEscapeMs = 40;
+// A terminal that takes no byte for this long is taken as gone.
+constexpr int kStallMs = 5000;
+// How long a note of the player's own stays on the line.
+constexpr auto kNoteTime = std::chrono::milliseconds(2500);
 
 class Player {
  public:
@@ -59,6 +62,9 @@ class Player {
               // Said again should the new size be too small too.
               told_small_ = false;
               break;
+            case 'z':
+              stop_wanted_ = true;
+              break;
             case kShowEnded:
               stats_.ended = Clock::now();
               return Ending::Show;
@@ -80,12 +86,29 @@ class Player {
         for (const Key& k : decoder_.idle())
           if (key(k)) return Ending::User;
       }
+      if (stop_wanted_ && !stop()) return Ending::LostTerminal;
       // The pacing picks the frame due only once the terminal has taken the last one.
       if (output_.idle()) present();
     }
   }
 
  private:
+  // Ctrl+Z or SIGTSTP: nothing is being written when the terminal is given back, and nothing is
+  // until it is taken again; false when the terminal was lost meanwhile.
+  bool stop() {
+    stop_wanted_ = false;
+    if (!output_.drain(kStallMs)) return false;
+    if (!job_control() || !stop_for_shell()) note("no job control here: the player cannot stop (Ctrl+Q quits)");
+    screen_.resize(terminal_size(s_.out_fd));
+    redraw_ = true;
+    return true;
+  }
+
+  void note(std::string text) {
+    note_ = std::move(text);
+    note_since_ = Clock::now();
+  }
+
   void present() {
     const auto now = Clock::now();
     const viewer::Step step = playback_.step(now);
@@ -107,14 +130,13 @@ class Player {
       help_drawn_ = step.help;
       if (screen_.text_as_picture() && !told_small_) {
         told_small_ = true;
-        small_since_ = now;
+        note("under 80x25: the text shows as a picture");
       }
     }
     const viewer::Line& line = step.line;
     // The terminal cannot fade the line: it goes once it is half faded.
     std::string status = line.alpha >= 128 ? line.text : "";
-    if (status.empty() && told_small_ && now - small_since_ < std::chrono::milliseconds(2500))
-      status = "under 80x25: the text shows as a picture";
+    if (status.empty() && !note_.empty() && now - note_since_ < kNoteTime) status = note_;
     out += screen_.status(status);
     if (!out.empty()) output_.send(std::move(out));
   }
@@ -126,7 +148,7 @@ class Player {
     if (ctrl && !alt && k.code == KeyCode::Char && k.ch == U'c') return true;
     // Ctrl+Z is SIGTSTP's: the player steps aside as any program would, and comes back at fg.
     if (ctrl && !alt && k.code == KeyCode::Char && k.ch == U'z') {
-      raise(SIGTSTP);
+      stop_wanted_ = true;
       return false;
     }
     Key bare = k;
@@ -147,8 +169,9 @@ class Player {
   Screen screen_;
   InputDecoder decoder_;
   const std::vector<std::string> help_;
-  bool redraw_ = false, help_drawn_ = false, told_small_ = false, first_seen_ = false;
-  Clock::time_point small_since_;
+  bool redraw_ = false, help_drawn_ = false, told_small_ = false, first_seen_ = false, stop_wanted_ = false;
+  std::string note_;  // the player's own word on the line, for kNoteTime
+  Clock::time_point note_since_;
 };
 
 }  // namespace

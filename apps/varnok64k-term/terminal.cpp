@@ -16,66 +16,77 @@ namespace {
 
 // Alternate screen, cursor hidden, no line wrap (so the last cell never scrolls), cleared.
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
-constexpr char kLeave[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// CAN first ends any sequence a fatal signal cut.
+constexpr char kLeave[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// How long a fatal signal's way back may take before the process dies anyway.
+constexpr unsigned kFatalSeconds = 6;
 
 int terminal_fd = -1;
 termios saved{}, raw{};
 std::atomic<bool> entered{false};
+std::atomic<unsigned> continued{0};
 int wake = -1;
+
+// The fatal signals' own stack: a stack overflow leaves none to run on.
+alignas(16) char fatal_stack[64 * 1024];
 
 void write_all(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;  // a terminal that is gone takes nothing; the way out goes on
     p += w;
     n -= static_cast<std::size_t>(w);
   }
 }
 
-void on_signal(int sig) {
-  const char c = sig == SIGWINCH ? 'w' : sig == SIGHUP ? 'h' : 'q';
+void wake_with(char c) {
+  const int saved_errno = errno;
   [[maybe_unused]] const ssize_t n = write(wake, &c, 1);
+  errno = saved_errno;
 }
 
-// Raw mode and the alternate screen on the terminal entered; async-signal-safe.
+void on_signal(int sig) {
+  switch (sig) {
+    case SIGWINCH:
+    case SIGCONT:
+      if (sig == SIGCONT) ++continued;
+      wake_with('w');
+      break;
+    case SIGHUP:
+      wake_with('h');
+      break;
+    case SIGTSTP:
+      wake_with('z');
+      break;
+    default:
+      wake_with('q');
+      break;
+  }
+}
+
+void on_fatal(int sig) {
+  // The way back may wait on the terminal; the process dies in time even if it never reads.
+  alarm(kFatalSeconds);
+  leave_terminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void catch_with(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(sig, &action, nullptr);
+}
+
+// Raw mode and the alternate screen on the terminal entered.
 bool take_terminal() {
   if (tcsetattr(terminal_fd, TCSAFLUSH, &raw) != 0) return false;
   entered = true;
   write_all(terminal_fd, kEnter, sizeof kEnter - 1);
   return true;
-}
-
-void on_stop(int);
-
-// Caught once: the handler leaves SIGTSTP to its default action, so that raising it stops.
-void catch_stop() {
-  struct sigaction action {};
-  action.sa_handler = on_stop;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
-  sigaction(SIGTSTP, &action, nullptr);
-}
-
-// A stop from the terminal (Ctrl+Z, or kill -TSTP): the terminal as it was, then stopped as the
-// default action would; at SIGCONT raw mode and the alternate screen again, and all drawn afresh.
-void on_stop(int) {
-  const int saved_errno = errno;
-  const bool was_entered = entered;
-  leave_terminal();
-  raise(SIGTSTP);
-  // Going on.
-  catch_stop();
-  if (was_entered && take_terminal()) {
-    const char c = 'w';
-    [[maybe_unused]] const ssize_t n = write(wake, &c, 1);
-  }
-  errno = saved_errno;
-}
-
-void on_fatal(int sig) {
-  leave_terminal();
-  signal(sig, SIG_DFL);
-  raise(sig);
 }
 
 }  // namespace
@@ -90,15 +101,13 @@ Size terminal_size(int fd) {
 
 void catch_signals(int wake_fd) {
   wake = wake_fd;
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) sigaction(sig, &action, nullptr);
-  catch_stop();
-  action.sa_handler = on_fatal;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &action, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}) catch_with(sig, on_signal, SA_RESTART);
+  stack_t stack{};
+  stack.ss_sp = fatal_stack;
+  stack.ss_size = sizeof fatal_stack;
+  sigaltstack(&stack, nullptr);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    catch_with(sig, on_fatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
 }
 
 bool enter_terminal(int fd) {
@@ -114,10 +123,30 @@ bool enter_terminal(int fd) {
   return take_terminal();
 }
 
-void leave_terminal() {
+void leave_terminal(bool lost) {
   if (!entered.exchange(false)) return;
+  // Raw mode holds until the terminal has read all, the way back included: a Ctrl+C or Ctrl+Z
+  // typed meanwhile is a byte, not a signal that makes the system flush the output not yet read.
+  if (!lost) tcdrain(terminal_fd);
   write_all(terminal_fd, kLeave, sizeof kLeave - 1);
-  tcsetattr(terminal_fd, TCSANOW, &saved);
+  if (!lost) tcdrain(terminal_fd);
+  tcsetattr(terminal_fd, lost ? TCSANOW : TCSADRAIN, &saved);
+}
+
+bool job_control() {
+  const pid_t parent = getppid();
+  return getsid(parent) == getsid(0) && getpgid(parent) != getpgrp() && tcgetpgrp(terminal_fd) == getpgrp();
+}
+
+bool stop_for_shell() {
+  const unsigned before = continued;
+  leave_terminal();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Going on, or never stopped.
+  catch_with(SIGTSTP, on_signal, SA_RESTART);
+  take_terminal();
+  return continued != before;
 }
 
 }  // namespace terminal

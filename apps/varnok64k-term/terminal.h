@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal the show plays in: raw mode with flow control off, the alternate screen, its size,
-// and the way back to how it was on every exit, a fatal signal included.
+// and the way back to how it was on every exit, a stop and a fatal signal included.
 #pragma once
 
 namespace terminal {
@@ -16,16 +16,26 @@ int terminfo_colours(int fd);
 // The terminal's size now.
 Size terminal_size(int fd);
 
-// The signals that end the show in order (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and a resize
-// (SIGWINCH) each write one byte to the pipe: 'q', 'h' for SIGHUP, 'w'. A stop (SIGTSTP) puts
-// the terminal back before the process stops, and takes it again at SIGCONT, writing 'w' to draw
-// it all afresh. Also catches the fatal signals, which restore the terminal before the process
-// dies of them.
+// The signals that end the show in order (SIGINT, SIGTERM, SIGHUP, SIGQUIT), a resize (SIGWINCH),
+// a stop (SIGTSTP) and a continue (SIGCONT) each write one byte to the pipe: 'q', 'h' for SIGHUP,
+// 'w', 'z' and 'w'; the stop itself is the main loop's (stop_for_shell). Also catches the fatal
+// signals, on a stack of their own so that a stack overflow is caught too, and restores the
+// terminal before the process dies of them.
 void catch_signals(int wake_fd);
 
 // Raw mode and the alternate screen on fd (both in and out); false when fd is no terminal.
 bool enter_terminal(int fd);
-// Back as it was; safe to call more than once, and from a signal handler.
-void leave_terminal();
+// Back as it was: the output drained, the way back written and drained, then cooked mode.
+// `lost`: the terminal takes nothing any more, so nothing is waited for. Safe to call more than
+// once, and from a signal handler.
+void leave_terminal(bool lost = false);
+
+// Whether a stop gives the terminal to a shell that can continue the player: a parent in another
+// process group of the session. Elsewhere (ssh host cmd, xterm -e) the system discards the stop.
+bool job_control();
+// The terminal given back and the player stopped as SIGTSTP's default would; at SIGCONT the
+// terminal taken again. Only with nothing being written. False when the stop was discarded (the
+// terminal then stays the player's).
+bool stop_for_shell();
 
 }  // namespace terminal

@@ -108,6 +108,13 @@ void TmuxPane::send_keys(const std::vector<std::string>& keys) const {
   tmux(args);
 }
 
+void TmuxPane::paste(const std::string& file) const {
+  tmux({"load-buffer", "-b", "pasted", file});
+  tmux({"paste-buffer", "-r", "-d", "-b", "pasted"});
+}
+
+void TmuxPane::log_output(const std::string& file) const { tmux({"pipe-pane", "-o", "cat >> '" + file + "'"}); }
+
 bool TmuxPane::wait_for(const std::function<bool(const std::string&)>& check, std::chrono::milliseconds timeout) const {
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -34,6 +34,10 @@ class TmuxPane {
   // A pane variable ("cursor_flag", "alternate_on", "pane_pid" ...).
   std::string variable(const std::string& name) const;
   void send_keys(const std::vector<std::string>& keys) const;
+  // The bytes of a file typed into the pane as they are (as a paste, with no bracketing).
+  void paste(const std::string& file) const;
+  // From now on, all the pane's program writes is added to the file.
+  void log_output(const std::string& file) const;
   // Waits until the pane's text passes the check, at most `timeout`; false when it never did.
   bool wait_for(const std::function<bool(const std::string&)>& check,
                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/varnok64k-term/input_decoder.h"
-#include "apps/varnok64k-term/sixel_query.h"
+#include "apps/varnok64k-term/terminal_query.h"
 
 namespace {
 
@@ -74,6 +74,7 @@ TEST(TerminalKeys, FloodsAreBoundedAndTheNextKeyComesThrough) {
       {"3 MB of an unfinished CSI", unfinished_csi, 0},
       {"an unfinished Alt+CSI", "\x1b" + unfinished_csi, 0},
       {"a long CSI that ends", unfinished_csi.substr(0, 1000) + "A", 0},
+      {"a long CSI cut by a key", unfinished_csi.substr(0, 1000) + "\x1b[24~", 1},
   };
   for (const auto& flood : floods) {
     SCOPED_TRACE(flood.name);
@@ -93,19 +94,33 @@ TEST(TerminalKeys, FloodsAreBoundedAndTheNextKeyComesThrough) {
 
 }  // namespace
 
-TEST(TerminalReplies, SixelsFromThePrimaryDeviceAttributes) {
-  struct Reply {
-    const char* bytes;
-    bool sixels;
+// Replies to the start's queries, told apart from the keys typed meanwhile, which are kept.
+TEST(TerminalReplies, WhatTheTerminalSaysAndTheKeysAroundIt) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool answered, sixels, true_colour;
+    std::string typed;
   } replies[] = {
-      {"\x1b[?63;1;2;4;6;9;15;22c", true},  // xterm as a VT340
-      {"\x1b[?62;4c", true},
-      {"\x1b[?1;2c", false},  // a VT100
-      {"\x1b[?64;1;9;15;21;22;28;44c", false},
-      {"\x1b[?62;14c", false},
-      {"garbage\x1b[?65;4;1c", true},
-      {"\x1b[?62;4", false},  // unfinished
+      {"xterm as a VT340", "\x1b[?63;1;2;4;6;9;15;22c", true, true, false, ""},
+      {"sixels listed last", "\x1b[?62;4c", true, true, false, ""},
+      {"a VT100", "\x1b[?1;2c", true, false, false, ""},
+      {"no 4 but 44", "\x1b[?64;1;9;15;21;22;28;44c", true, false, false, ""},
+      {"unfinished", "\x1b[?62;4", false, false, false, "\x1b[?62;4"},
+      {"xterm's SGR report", "\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[?64;4c", true, true, true, ""},
+      {"semicolons", "\x1bP1$r48;2;1;2;3m\x1b\\\x1b[?62c", true, false, true, ""},
+      {"made 256 colours", "\x1bP1$r48;5;16m\x1b\\\x1b[?62c", true, false, false, ""},
+      {"RGB capability", "\x1bP0$r\x1b\\\x1bP1+r524742\x1b\\\x1b[?62c", true, false, true, ""},
+      {"Tc capability", "\x1bP1+r5463=\x1b\\\x1b[?62c", true, false, true, ""},
+      {"unknown capabilities", "\x1bP0+r524742\x1b\\\x1bP0+r5463\x1b\\\x1b[?62c", true, false, false, ""},
+      {"keys before and after", "\x03q\x1b[?62;4c\x1b[A.", true, true, false, "\x03q\x1b[A."},
   };
-  for (const Reply& r : replies)
-    EXPECT_EQ(terminal::reply_lists_sixels(r.bytes), r.sixels) << testing::PrintToString(std::string(r.bytes));
+  for (const auto& r : replies) {
+    SCOPED_TRACE(r.name);
+    const terminal::Replies got = terminal::read_replies(r.bytes);
+    EXPECT_EQ(got.answered, r.answered);
+    EXPECT_EQ(got.sixels, r.sixels);
+    EXPECT_EQ(got.true_colour, r.true_colour);
+    EXPECT_EQ(got.typed, r.typed);
+  }
 }

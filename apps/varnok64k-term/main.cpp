@@ -18,9 +18,9 @@
 #include "apps/varnok64k-term/cells.h"
 #include "apps/varnok64k-term/graphics.h"
 #include "apps/varnok64k-term/output_thread.h"
-#include "apps/varnok64k-term/sixel_query.h"
 #include "apps/varnok64k-term/term_player.h"
 #include "apps/varnok64k-term/terminal.h"
+#include "apps/varnok64k-term/terminal_query.h"
 #include "scene64k/kept_state.h"
 #include "viewer/keys.h"
 #include "viewer/moment.h"
@@ -146,13 +146,17 @@ int main(int argc, char** argv) {
   if (pipe(wake) != 0) return fail(kBadUsage, std::string("cannot make a pipe: ") + std::strerror(errno));
   terminal::catch_signals(wake[1]);
   if (!terminal::enter_terminal(STDIN_FILENO)) return fail(kBadUsage, "cannot put the terminal in raw mode");
-  // A terminal whose name tells of no images may still show sixels: it is asked.
-  if (graphics_word == "auto" && protocol == terminal::Protocol::Symbols &&
-      terminal::terminal_shows_sixels(STDIN_FILENO, STDOUT_FILENO, kQueryMs))
+  // A terminal whose name tells of no images may still show sixels, and one the environment gives
+  // no 24-bit colour may have it: it is asked.
+  const bool ask_colour = colours_word == "auto" && depth != terminal::Depth::True;
+  const terminal::Replies replies = terminal::ask_terminal(STDIN_FILENO, STDOUT_FILENO, kQueryMs, ask_colour);
+  if (graphics_word == "auto" && protocol == terminal::Protocol::Symbols && replies.sixels)
     protocol = terminal::Protocol::Sixels;
+  if (ask_colour && replies.true_colour) depth = terminal::Depth::True;
 
   terminal::PlayerSettings settings;
   settings.wake_fd = wake[0];
+  settings.typed = replies.typed;
   settings.protocol = protocol;
   settings.depth = depth;
   pc::RunResult result{};

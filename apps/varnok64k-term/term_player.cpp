@@ -43,6 +43,8 @@ class Player {
 
   Ending run() {
     auto last_input = Clock::now();
+    for (const Key& k : decoder_.feed(s_.typed.data(), s_.typed.size()))
+      if (key(k)) return Ending::User;
     for (;;) {
       pollfd fds[2] = {{s_.in_fd, POLLIN, 0}, {s_.wake_fd, POLLIN, 0}};
       poll(fds, 2, kLookMs);

@@ -16,7 +16,8 @@ enum class Ending { Show, User, LostTerminal };
 
 struct PlayerSettings {
   int in_fd = 0, out_fd = 1;
-  int wake_fd = -1;  // the read end of the pipe the signals, the output and the show's end write to
+  int wake_fd = -1;   // the read end of the pipe the signals, the output and the show's end write to
+  std::string typed;  // keys read before the player began (during the terminal's queries)
   Protocol protocol = Protocol::Symbols;
   Depth depth = Depth::True;
 };

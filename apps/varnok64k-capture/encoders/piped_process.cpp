@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Starting the child with posix_spawn, feeding it through a polled pipe with a timeout, and
-// reading its exit and last line of errors.
+// Starting the child by fork and exec, bound to die with the tool, feeding it through a polled
+// pipe with a timeout, and reading its exit and last line of errors.
 #include "apps/varnok64k-capture/encoders/piped_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -49,19 +51,22 @@ std::FILE* temporary_file() {
   return f;
 }
 
-// Releases what posix_spawn needs, whichever way the constructor leaves.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
+// Where PATH finds the program, as a shell would; a name with a slash is taken as it is.
+std::string find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path && *path ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    std::size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = (end == at ? std::string(".") : dirs.substr(at, end - at)) + "/" + name;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    at = end + 1;
   }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-};
+  return "";
+}
 
 [[noreturn]] void cannot_start(const std::string& program, const std::string& what, int error) {
   throw CannotStart("cannot start " + program + ": " + what + std::strerror(error), error);
@@ -90,30 +95,56 @@ PipedProcess::PipedProcess(const std::vector<std::string>& argv, std::chrono::mi
   // Writes wait in poll, where the stop flag and the timeout are seen.
   fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) | O_NONBLOCK);
 
-  SpawnSetup setup;
-  posix_spawn_file_actions_adddup2(&setup.actions, fds[0], 0);
-  if (output_)
-    posix_spawn_file_actions_adddup2(&setup.actions, fileno(output_), 1);
-  else
-    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, fileno(log_), 2);
-  // We ignore SIGXFSZ and may block others; the child gets its signals as usual.
-  sigset_t defaults, none;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setsigmask(&setup.attributes, &none);
-  posix_spawnattr_setpgroup(&setup.attributes, 0);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
+  const int devnull = output_ ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int report[2] = {-1, -1};
+  const std::string program = find_program(argv[0]);
   std::vector<char*> args;
   std::vector<std::string> strings = argv;
   for (std::string& s : strings) args.push_back(s.data());
   args.push_back(nullptr);
-  const int err = posix_spawnp(&pid_, args[0], &setup.actions, &setup.attributes, args.data(), environ);
+  int err = program.empty() ? ENOENT : 0;
+  if (!err && ((!output_ && devnull < 0) || pipe2(report, O_CLOEXEC) != 0)) err = errno;
+  const pid_t parent = getpid();
+  if (!err) pid_ = fork();
+  if (pid_ == 0) {
+    // Only calls safe after a fork of threads, up to exec. The child is killed when the tool
+    // dies, even by SIGKILL; had the tool died before prctl, the parent is another already.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    dup2(fds[0], 0);
+    dup2(output_ ? fileno(output_) : devnull, 1);
+    dup2(fileno(log_), 2);
+    // We ignore SIGXFSZ and may block others; the child gets its signals as usual.
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &usual, nullptr);
+    sigaction(SIGXFSZ, &usual, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(program.c_str(), args.data(), environ);
+    const int failed = errno;
+    (void)!::write(report[1], &failed, sizeof failed);
+    _exit(127);
+  }
+  if (!err && pid_ < 0) err = errno;
   close(fds[0]);
+  if (devnull >= 0) close(devnull);
+  if (report[1] >= 0) close(report[1]);
+  if (pid_ > 0) {
+    // The report pipe closes at exec: nothing read means the program runs.
+    int failed = 0;
+    ssize_t n;
+    while ((n = read(report[0], &failed, sizeof failed)) < 0 && errno == EINTR) {
+    }
+    if (n == static_cast<ssize_t>(sizeof failed)) {
+      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      err = failed;
+    }
+  }
+  if (report[0] >= 0) close(report[0]);
   if (err != 0) {
     pid_ = -1;
     close(pipe_);

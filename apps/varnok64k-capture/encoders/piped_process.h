@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A child program fed on its standard input through a pipe, started with an argument vector
-// (never a shell) in a process group of its own, so that ending it ends whatever it started.
+// (never a shell) in a process group of its own, so that ending it ends whatever it started, and
+// killed by the system when the tool dies, however it dies.
 // Its standard error is kept so that a failure can be told in one line; its standard output is
 // kept too when asked for. No wait on it outlasts a stop signal or its timeout.
 #pragma once

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The capture tool's video and contact sheet, read back with Debian's ffmpeg and libpng.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "apps/varnok64k-capture/encoders/encoder_progress.h"
 #include "apps/varnok64k-capture/encoders/piped_process.h"
@@ -16,6 +22,8 @@
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
 #include "tests/support/x_screen.h"
+
+extern char** environ;
 
 namespace {
 
@@ -209,7 +217,7 @@ TEST_F(VideoTest, FailuresSayWhyAndLeaveNoFile) {
   };
   const Case cases[] = {
       {{"--video", path("x.mkv")}, "ffmpeg", 3, true},
-      {{"--video", path("no/such/dir/x.mkv")}, "x.mkv", 3, false},
+      {{"--video", path("no/such/dir/x.mkv")}, "does not exist", 2, false},
       {{"--video", path("x.mkv"), "--size", "640by480"}, "--size", 2, false},
       {{"--video", path("x.mkv"), "--size", "0x480"}, "--size", 2, false},
       {{"--video", path("x.mp4"), "--size", "100x75"}, "--video", 2, false},
@@ -228,6 +236,79 @@ TEST_F(VideoTest, FailuresSayWhyAndLeaveNoFile) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(files(), std::vector<std::string>{"bin"}) << c.args[1];
   }
+}
+
+// The children of a process, by the parent each names in /proc.
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> found;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = testing_support::read_file(e.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent)
+      found.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return found;
+}
+
+TEST_F(VideoTest, AKilledRunLeavesNoEncoderAndTheNextRunSweepsWhatItLeft) {
+  if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
+  using Clock = std::chrono::steady_clock;
+  const std::string video = path("v.mkv");
+  pid_t tool = -1;
+  std::vector<std::string> strings{VARNOK_CAPTURE, "--video", video, "--size", "640x480"};
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ASSERT_EQ(posix_spawn(&tool, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Killed once its encoders run.
+  std::vector<pid_t> encoders;
+  for (const auto until = Clock::now() + std::chrono::seconds(60); encoders.size() < 2 && Clock::now() < until;) {
+    encoders = children_of(tool);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GE(encoders.size(), 2u) << "the encoders' lanes started";
+  // Held still, they stand for encoders busy for long, which the end of their input would not
+  // end. Orphans come to this process, whose group is another in the same session: the system
+  // neither wakes nor hangs up a stopped group that is not orphaned.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (pid_t p : encoders) kill(p, SIGSTOP);
+  ASSERT_EQ(kill(tool, SIGKILL), 0);
+  const auto killed = Clock::now();
+  ASSERT_EQ(waitpid(tool, nullptr, 0), tool);
+  // They die with the tool at once; the bound is generous for a loaded machine.
+  std::vector<pid_t> running = encoders;
+  while (!running.empty() && Clock::now() - killed < std::chrono::seconds(10)) {
+    std::erase_if(running, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) == p; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(running.empty()) << running.size() << " encoders outlived the tool";
+  for (pid_t p : running) {
+    kill(p, SIGKILL);
+    waitpid(p, nullptr, 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  std::printf("encoders gone %.0f ms after the kill\n",
+              std::chrono::duration<double, std::milli>(Clock::now() - killed).count());
+  const std::vector<std::string> left = files();
+  ASSERT_EQ(left.size(), 1u) << "the killed run's working folder";
+  const std::string leftover = ".varnok64k-" + std::to_string(tool) + "-";
+  EXPECT_EQ(left[0].rfind(leftover, 0), 0u) << left[0];
+
+  const auto again = run_program(VARNOK_CAPTURE, {"--video", video, "--frames", "0-5", "--size", "160x120"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "varnok64k-capture: removed " + path(left[0]) + ", left by process " + std::to_string(tool) +
+                           " (a run that was killed)\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"v.mkv"});
 }
 
 TEST(PipedProcessTest, AProgramThatReadsNothingIsEndedAfterItsTimeout) {

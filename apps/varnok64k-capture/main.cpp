@@ -20,6 +20,7 @@
 #include "apps/varnok64k-capture/options/numbers.h"
 #include "apps/varnok64k-capture/options/run_plan.h"
 #include "apps/varnok64k-capture/options/scene_map.h"
+#include "apps/varnok64k-capture/outputs/leftovers.h"
 #include "apps/varnok64k-capture/outputs/output_error.h"
 #include "apps/varnok64k-capture/outputs/output_names.h"
 #include "apps/varnok64k-capture/outputs/outputs.h"
@@ -119,6 +120,8 @@ void write_console(const pc::RunResult& result) {
 // Runs the show into every output, and the console's text when asked for; the status to exit with.
 int capture_show(const capture::Settings& settings, const pc::RunOptions& options) {
   try {
+    for (const std::string& removed : capture::sweep_leftovers(settings))
+      std::fprintf(stderr, "varnok64k-capture: %s\n", removed.c_str());
     capture::CaptureHost host(settings);
     const pc::RunResult result = pc::run(host, scene64k::main, options);
     const int status = result.status;

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "apps/varnok64k-capture/options/numbers.h"
+#include "apps/varnok64k-capture/outputs/leftovers.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 #include "pc/machine.h"
 

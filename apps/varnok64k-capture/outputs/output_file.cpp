@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apps/varnok64k-capture/outputs/leftovers.h"
 #include "apps/varnok64k-capture/outputs/output_error.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 
@@ -49,11 +50,6 @@ TargetState examine_target(const std::string& target) {
     refuse(target, "is read-only; it is not replaced");
   t.mode = new_mode(t.exists && !t.stream ? &st : nullptr);
   return t;
-}
-
-std::string temporary_pattern(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".varnok64k-XXXXXX";
 }
 
 OutputFile::OutputFile(const std::string& target) : target_(target) {

@@ -2,9 +2,9 @@
 // One output file that appears complete under its name or not at all.
 //
 // The rule for every file the capture writes: it is created new and exclusively under a short
-// random temporary name beside its target (so that a name of 255 bytes stays legal), and
-// renamed over the target only once complete, so
-// whatever the target was (a file, a link) is replaced, never written through. A target
+// hidden temporary name beside its target (so that a name of 255 bytes stays legal; leftovers.h
+// tells what a kill leaves), and renamed over the target only once complete, so whatever the
+// target was (a file, a link) is replaced, never written through. A target
 // that is a symbolic link to a file, a directory, or a file without write permission is
 // refused before anything is written. Standard output ("-"), devices and pipes (named
 // directly or through a link, as /dev/stdout is) are written to directly.
@@ -24,10 +24,6 @@ struct TargetState {
   mode_t mode = 0;      // a new file's permissions: those of the file it replaces, if any
 };
 TargetState examine_target(const std::string& target);
-
-// A temporary name's pattern for mkstemp in path's folder: short, hidden, and never one of
-// the capture's own output names.
-std::string temporary_pattern(const std::string& path);
 
 class OutputFile {
  public:

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "apps/common/new_file.h"
+#include "apps/varnok64k-capture/outputs/leftovers.h"
 #include "apps/varnok64k-capture/outputs/output_error.h"
 #include "apps/varnok64k-capture/outputs/output_file.h"
 

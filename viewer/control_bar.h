@@ -11,19 +11,9 @@
 #include <vector>
 
 #include "viewer/overlay_pixels.h"
+#include "viewer/timeline.h"
 
 namespace viewer {
-
-struct SceneMark {
-  std::uint64_t frame = 0;  // the scene's first
-  std::string scene;
-};
-
-// What the timeline spans: frames 0 to `last`, and where each scene begins.
-struct Timeline {
-  std::vector<SceneMark> scenes;
-  std::uint64_t last = 0;
-};
 
 class ControlBar {
  public:

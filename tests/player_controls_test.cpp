@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's controls of the window player on a virtual X screen, driven by xdotool: pause,
-// frame steps, seeks, restart and quit, each picture checked against the capture tool's PNG of
-// the same frame; the on-screen line never in an F12 picture; the statuses of a closing line
-// that cannot be written and of a display that stops answering; the command line.
+// frame steps, seeks, restart and quit, a click and a drag on the control bar's timeline, each
+// picture checked against the capture tool's PNG of the same frame; the on-screen line and the
+// bar never in an F12 picture; the statuses of a closing line that cannot be written and of a
+// display that stops answering; the command line.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -17,9 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "display/display.h"
+#include "scene64k/kept_state.h"
 #include "tests/support/png.h"
 #include "tests/support/show_facts.h"
 #include "tests/support/x_screen.h"
+#include "viewer/control_bar.h"
+#include "viewer/timeline.h"
 
 namespace {
 
@@ -230,6 +236,45 @@ TEST_F(PlayerControlsTest, SigtermEndsThePlayerWhileTheDisplayDoesNotAnswer) {
   ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the player";
   RecordProperty("sigterm_frozen_display_to_exit_ms", static_cast<int>(took.count()));
   EXPECT_EQ(*status, 0) << player->err();
+}
+
+TEST_F(PlayerControlsTest, AClickOrADragOnTheTimelineLandsOnTheFrameUnderItAndF12LeavesTheBarOut) {
+  auto player = start({"--start", "Respects"});
+  key("Pause");
+  // The bar as the window lays it out over the picture, the timeline's marks from the show.
+  std::istringstream geometry(tool({"xdotool", "getwindowgeometry", "--shell", window_}));
+  std::map<std::string, int> at;
+  for (std::string line; std::getline(geometry, line);)
+    if (const std::size_t eq = line.find('='); eq != std::string::npos)
+      at[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+  const display::Rect area = display::letterbox_4_3(at["WIDTH"], at["HEIGHT"]);
+  viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
+  const viewer::ControlBar bar(area.w, std::max(1, area.h / 480), viewer::timeline_of(show));
+  const int y = area.y + area.h - bar.height() / 2;
+  const auto move = [&](int x) {
+    tool({"xdotool", "mousemove", "--window", window_, std::to_string(area.x + x), std::to_string(y)});
+  };
+
+  // A click in FractalRPal, between two frames' knobs or on one: the frame under the pointer.
+  const int click = bar.x_of(testing_support::scene_start("FractalRPal") + 300);
+  move(click);
+  tool({"xdotool", "click", "1"});
+  EXPECT_EQ(screenshot_frame(*player), static_cast<long long>(bar.frame_at(click)));
+  // Paused, the bar stays; F12 saved the show's own frame without it.
+  expect_shot_is_frame(static_cast<long long>(bar.frame_at(click)));
+  const testing_support::Screenshot screen = screen_.screenshot(run_dir_);
+  ASSERT_GT(screen.width, 0);
+  EXPECT_EQ(screen.at(at["X"] + area.x + click, at["Y"] + y - 5), (testing_support::Rgb{255, 255, 255}))
+      << "the knob is not on screen where the frame is";
+
+  // A drag from there back into Diamante lands where the button is let go.
+  const int to = bar.x_of(testing_support::scene_start("Diamante") + 100) + 1;
+  tool({"xdotool", "mousedown", "1"});
+  for (int x = click; x > to; x -= (click - to) / 8) move(x);
+  move(to);
+  tool({"xdotool", "mouseup", "1"});
+  EXPECT_EQ(screenshot_frame(*player), static_cast<long long>(bar.frame_at(to)));
+  expect_shot_is_frame(static_cast<long long>(bar.frame_at(to)));
 }
 
 struct CommandLine {

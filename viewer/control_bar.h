@@ -22,6 +22,7 @@ class ControlBar {
   // As wide as a picture of `width` pixels, each pixel of its 8x16 glyphs `scale` pixels square.
   ControlBar(int width, int scale, Timeline timeline);
   int width() const { return width_; }
+  int scale() const { return scale_; }
   int height() const;
   const Timeline& timeline() const { return timeline_; }
 

@@ -25,8 +25,8 @@ std::vector<std::string> wrapped(const std::string& text, int width) {
     while (length(word) > width) {
       // Cut at a character, not inside one of UTF-8's sequences.
       std::size_t cut = 0;
-      for (int n = 0; cut < word.size() && n < width; ++n)
-        do ++cut;
+      for (int n = 0; cut < word.size() && n < width; ++n) do
+          ++cut;
         while (cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80);
       if (!lines.back().empty()) lines.emplace_back();
       lines.back() = word.substr(0, cut);
@@ -55,11 +55,13 @@ std::vector<std::string> table(const std::vector<HelpEntry>& entries, Keys keys)
 // The first half's table beside the second's.
 std::vector<std::string> side_by_side(const std::vector<HelpEntry>& entries, Keys keys) {
   const auto half = entries.begin() + static_cast<std::ptrdiff_t>((entries.size() + 1) / 2);
-  const std::vector<std::string> left = table({entries.begin(), half}, keys), right = table({half, entries.end()}, keys);
+  const std::vector<std::string> left = table({entries.begin(), half}, keys),
+                                 right = table({half, entries.end()}, keys);
   int width = 0;
   for (const std::string& line : left) width = std::max(width, length(line));
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < left.size(); ++i) lines.push_back(i < right.size() ? padded(left[i], width + 3) + right[i] : left[i]);
+  for (std::size_t i = 0; i < left.size(); ++i)
+    lines.push_back(i < right.size() ? padded(left[i], width + 3) + right[i] : left[i]);
   return lines;
 }
 
@@ -92,6 +94,22 @@ bool fits(const std::vector<std::string>& lines, int columns, int rows) {
 }
 
 }  // namespace
+
+std::vector<HelpEntry> help_entries(Screen screen) {
+  std::vector<HelpEntry> entries;
+  for (const KeyRow& row : key_table()) {
+    const std::string_view keys = screen == Screen::Window    ? row.window
+                                  : screen == Screen::Browser ? row.browser
+                                                              : row.terminal;
+    if (keys.empty()) continue;
+    HelpEntry e{std::string(keys), std::string(keys.substr(0, keys.find(' '))), row.description};
+    for (std::size_t at = 0; (at = e.keys.find(' ', at)) != std::string::npos; at += 3) e.keys.replace(at, 1, " / ");
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::string help_note(Screen screen) { return help_lines(screen).back(); }
 
 std::vector<std::string> lay_out_help(const std::vector<HelpEntry>& entries, const std::string& note, int columns,
                                       int rows) {

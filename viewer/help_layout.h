@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/keys.h"
 #include "viewer/overlay_pixels.h"
 
 namespace viewer {
@@ -16,6 +17,10 @@ struct HelpEntry {
   std::string first_keys;  // the first of each command's ("Space")
   std::string words;       // what they do
 };
+
+// The help's entries on a screen, from the key table, and the note after them.
+std::vector<HelpEntry> help_entries(Screen screen);
+std::string help_note(Screen screen);
 
 // The lines of the help in a box of `columns` x `rows` characters, the note last; empty when no
 // layout fits. Characters are counted as the screen shows them (one for "…"), not as bytes.

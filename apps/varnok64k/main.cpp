@@ -13,11 +13,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/common/exit_status.h"
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k/options.h"
+#include "apps/varnok64k/pointer.h"
 #include "apps/varnok64k/present_stats.h"
 #include "apps/varnok64k/signals.h"
 #include "apps/varnok64k/window.h"
@@ -25,10 +27,12 @@
 #include "display/display.h"
 #include "pc/machine.h"
 #include "scene64k/kept_state.h"
+#include "viewer/help_layout.h"
 #include "viewer/keys.h"
 #include "viewer/playback.h"
 #include "viewer/show.h"
 #include "viewer/texts.h"
+#include "viewer/timeline.h"
 #include "viewer/viewing.h"
 
 namespace {
@@ -110,7 +114,9 @@ class Player {
         viewer_(playback.viewer()),
         ended_event_(ended_event),
         stats_(stats),
-        help_(viewer::help_lines(viewer::Screen::Window)) {}
+        pointer_(window, viewer_),
+        help_(viewer::help_entries(viewer::Screen::Window)),
+        note_(viewer::help_note(viewer::Screen::Window)) {}
 
   // Presents the frames at every refresh until the show ends or the viewer ends it.
   Ending run() {
@@ -120,12 +126,20 @@ class Player {
       for (SDL_Event e; wait_event(e, next);)
         if (const Ending* ending = handle(e)) return *ending;
       if (player::x11_window_gone() || close_asked) return Ending::User;
-      const viewer::Step step = playback_.step(Clock::now());
+      const auto now = Clock::now();
+      const bool bar = pointer_.refresh(now);
+      const viewer::Step step = playback_.step(now);
       if (const auto took = viewer_.take_seek_time()) stats_.seeked(*took);
+      const std::uint64_t frame = step.shown ? step.shown->number() : 0;
+      // The bar's knob and time follow the frame even where its picture looks as the last.
+      if (bar != bar_shown_ || (bar && frame != bar_frame_)) dirty_ = true;
       if (step.redraw || step.line_changed || dirty_) {
         static const display::Image none;
-        static const std::vector<std::string> no_help;
-        window_.show(step.picture ? *step.picture : none, step.line.text, step.line.alpha, step.help ? help_ : no_help);
+        window_.show(
+            step.picture ? *step.picture : none,
+            {step.line.text, step.line.alpha, step.help ? &help_ : nullptr, note_, bar, frame, viewer_.paused()});
+        bar_shown_ = bar;
+        bar_frame_ = frame;
         dirty_ = false;
         stats_.presented(Clock::now());
       }
@@ -148,7 +162,11 @@ class Player {
     if (e.type == ended_event_) return &kShow;
     if (e.type == SDL_WINDOWEVENT) {
       window_.window_event(e.window);
+      pointer_.handle(e, Clock::now());
       dirty_ = true;
+    } else if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+               e.type == SDL_MOUSEWHEEL) {
+      if (pointer_.handle(e, Clock::now()) == viewer::Effect::Fullscreen) window_.toggle_fullscreen();
     } else if (e.type == SDL_KEYDOWN) {
       const SDL_Keysym& k = e.key.keysym;
       const auto command = viewer::command_for(viewer::Screen::Window, key_name(k.sym),
@@ -165,6 +183,8 @@ class Player {
           case viewer::Effect::None:
             break;
         }
+        // A key that seeks shows where it went.
+        if (viewer_.seeking()) pointer_.poke(Clock::now());
       }
     }
     return nullptr;
@@ -175,8 +195,11 @@ class Player {
   viewer::Viewer& viewer_;
   const Uint32 ended_event_;
   player::PresentStats& stats_;
-  const std::vector<std::string> help_;
-  bool dirty_ = false;
+  player::Pointer pointer_;
+  const std::vector<viewer::HelpEntry> help_;
+  const std::string note_;
+  bool dirty_ = false, bar_shown_ = false;
+  std::uint64_t bar_frame_ = 0;
 };
 
 // F12's picture, its name printed where the player was started; empty when it was not saved.
@@ -273,6 +296,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnok64k: --start: %s\n", why.c_str());
     return common::kBadUsage;
   }
+  // The timeline's marks come from a run of the show of its own, while the window opens and
+  // before the playback's run starts: the show's globals are one set.
+  viewer::Timeline timeline;
+  std::jthread timing([&timeline] {
+    viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
+    timeline = viewer::timeline_of(show);
+  });
   player::catch_x11_errors();
   if (!init_video()) {
     // Over SSH or on a console the show can still be seen, in the terminal.
@@ -297,6 +327,8 @@ int main(int argc, char** argv) {
     }
     const Uint32 ended_event = SDL_RegisterEvents(1);
     player::PresentStats stats(started);
+    timing.join();
+    window.set_timeline(std::move(timeline));
     playback.start([ended_event] {
       SDL_Event e{};
       e.type = ended_event;

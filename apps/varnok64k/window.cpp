@@ -73,7 +73,7 @@ bool cpu_rasterizer(SDL_Renderer* renderer) {
 void Window::close() {
   if (scaled_) SDL_DestroyTexture(scaled_);
   scaled_ = nullptr;
-  for (Overlay* o : {&line_, &help_}) {
+  for (Overlay* o : {&line_, &help_, &bar_pixels_}) {
     if (o->texture) SDL_DestroyTexture(o->texture);
     *o = {};
   }
@@ -198,41 +198,82 @@ void Window::window_event(const SDL_WindowEvent&) {
   if (!fitted_) fitted_ = fit_desktop();
 }
 
-void Window::draw_overlay(Overlay& o, const std::vector<std::string>& lines, int alpha, const display::Rect& area,
-                          bool foot) {
-  if (alpha <= 0 || lines.empty()) return;
-  if (!o.texture || o.lines != lines) {
+bool Window::update(Overlay& o, const viewer::OverlayPixels& p) {
+  if (o.texture && o.width == p.width && o.height == p.height && o.argb == p.argb) return true;
+  if (!o.texture || o.width != p.width || o.height != p.height) {
     if (o.texture) SDL_DestroyTexture(o.texture);
-    const viewer::OverlayPixels p = viewer::text_box(lines);
-    o = {nullptr, lines, p.width, p.height};
-    if (p.width == 0) return;
-    o.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
-    if (!o.texture) return;
-    SDL_UpdateTexture(o.texture, nullptr, p.argb.data(), p.width * 4);
+    o.texture = nullptr;
+    o.width = p.width;
+    o.height = p.height;
+    if (p.width <= 0 || p.height <= 0) return false;
+    o.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
+    if (!o.texture) return false;
     SDL_SetTextureBlendMode(o.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(o.texture, SDL_ScaleModeNearest);
   }
-  if (!o.texture) return;
-  // Whole pixels of the font, about 1/30 of the picture's height, and never wider than it.
-  int k = std::max(1, area.h / 480);
-  while (k > 1 && (o.width * k > area.w || o.height * k > area.h)) --k;
-  const int y = foot ? area.y + area.h - (o.height + 8) * k : area.y + 8 * k;
-  const SDL_Rect to{area.x + 8 * k, y, o.width * k, o.height * k};
+  o.argb = p.argb;
+  return SDL_UpdateTexture(o.texture, nullptr, p.argb.data(), p.width * 4) == 0;
+}
+
+bool Window::update_text(Overlay& o, const std::vector<std::string>& lines, viewer::Glyphs glyphs) {
+  if (lines.empty()) return false;
+  if (o.texture && o.lines == lines && o.glyphs == glyphs) return true;
+  o.lines = lines;
+  o.glyphs = glyphs;
+  return update(o, viewer::text_box(lines, glyphs));
+}
+
+void Window::draw(Overlay& o, int x, int y, int scale, int alpha) {
+  if (!o.texture || alpha <= 0) return;
+  const SDL_Rect to{x, y, o.width * scale, o.height * scale};
   SDL_SetTextureAlphaMod(o.texture, static_cast<Uint8>(alpha));
   SDL_RenderCopy(renderer_, o.texture, nullptr, &to);
 }
 
-void Window::draw_overlays(const std::string& line, int line_alpha, const std::vector<std::string>& help,
-                           const display::Rect& area) {
-  draw_overlay(help_, help, 255, area, false);
-  if (!line.empty()) draw_overlay(line_, {line}, line_alpha, area, true);
+void Window::set_timeline(viewer::Timeline timeline) {
+  bar_ = viewer::ControlBar(area_.w, bar_.scale(), std::move(timeline));
 }
 
-void Window::show(const display::Image& native, const std::string& line, int line_alpha,
-                  const std::vector<std::string>& help) {
+SDL_Point Window::on_bar(int x, int y) const {
+  // Events count the window's points, the renderer its pixels (more of them on a dense screen).
+  int w = 0, h = 0, out_w = 0, out_h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  const int px = w > 0 ? x * out_w / w : x, py = h > 0 ? y * out_h / h : y;
+  return {px - area_.x, py - (area_.y + area_.h - bar_.height())};
+}
+
+void Window::draw_overlays(const Overlays& overlays, const display::Rect& area) {
+  // Whole pixels of the glyphs, about 1/30 of the picture's height.
+  const int k = std::max(1, area.h / 480);
+  if (bar_.width() != area.w || bar_.scale() != k) bar_ = viewer::ControlBar(area.w, k, bar_.timeline());
+  int foot = area.y + area.h;
+  if (overlays.bar && update(bar_pixels_, bar_.draw(overlays.frame, overlays.paused))) {
+    foot -= bar_.height();
+    draw(bar_pixels_, area.x, foot, 1, 255);
+  }
+  if (!overlays.line.empty() && update_text(line_, {overlays.line}, viewer::Glyphs::Tall)) {
+    // Never wider than the picture.
+    int scale = k;
+    while (scale > 1 && line_.width * scale > area.w) --scale;
+    draw(line_, area.x + 8 * scale, foot - (line_.height + 8) * scale, scale, overlays.line_alpha);
+  }
+  // The help last, over the rest: it is what the viewer asked to see now.
+  if (!overlays.help) return;
+  if (area.w != help_w_ || area.h != help_h_) {
+    help_layout_ = viewer::help_overlay(*overlays.help, overlays.help_note, area.w, area.h, 0);
+    help_w_ = area.w;
+    help_h_ = area.h;
+  }
+  const int scale = help_layout_.scale;
+  if (update_text(help_, help_layout_.lines, help_layout_.glyphs))
+    draw(help_, area.x + 8 * scale, area.y + 8 * scale, scale, 255);
+}
+
+void Window::show(const display::Image& native, const Overlays& overlays) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const display::Rect area = display::letterbox_4_3(out_w, out_h);
+  const display::Rect area = area_ = display::letterbox_4_3(out_w, out_h);
   SDL_SetRenderTarget(renderer_, nullptr);
   if (software_ && area.w > 0 && area.h > 0 && draw_scaled(native, area)) {
     // Only the borders are cleared: on the CPU a whole window's fill costs as much as the copy.
@@ -241,7 +282,7 @@ void Window::show(const display::Image& native, const std::string& line, int lin
                                  {0, area.y, area.x, area.h},
                                  {area.x + area.w, area.y, out_w - area.x - area.w, area.h}};
     SDL_RenderFillRects(renderer_, borders, 4);
-    draw_overlays(line, line_alpha, help, area);
+    draw_overlays(overlays, area);
   } else {
     SDL_RenderClear(renderer_);
     if (!software_ && area.w > 0 && area.h > 0 && fit_textures(native.width, native.height, area)) {
@@ -251,7 +292,7 @@ void Window::show(const display::Image& native, const std::string& line, int lin
       SDL_SetRenderTarget(renderer_, nullptr);
       const SDL_Rect to{area.x, area.y, area.w, area.h};
       SDL_RenderCopy(renderer_, sharp_, nullptr, &to);
-      draw_overlays(line, line_alpha, help, area);
+      draw_overlays(overlays, area);
     }
   }
   SDL_RenderPresent(renderer_);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player's window: the picture at 4:3, letterboxed, sharp scaling, shown at the
-// screen's refresh, with the on-screen line over it.
+// screen's refresh, with the on-screen line, the control bar and the help over it.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +11,8 @@
 
 #include "display/display.h"
 #include "display/picture_scaler.h"
+#include "viewer/control_bar.h"
+#include "viewer/help_layout.h"
 #include "viewer/overlay_pixels.h"
 
 namespace player {
@@ -19,6 +21,17 @@ struct WindowOptions {
   int scale = 0;  // window of scale x 320x240; 0: the largest 4:3 window that fits the desktop
   bool fullscreen = false;
   bool native_refresh = false;  // fullscreen in a 70 Hz mode (or a multiple) where there is one
+};
+
+// What is drawn over the picture (never into a frame).
+struct Overlays {
+  std::string line;  // UTF-8 at the picture's foot, over the bar; empty: none
+  int line_alpha = 0;
+  const std::vector<viewer::HelpEntry>* help = nullptr;  // null: no help
+  std::string help_note;
+  bool bar = false;  // the control bar, at the foot, for this frame
+  std::uint64_t frame = 0;
+  bool paused = false;
 };
 
 class Window {
@@ -30,10 +43,14 @@ class Window {
 
   // After SDL's video is up. False, with SDL's error, when no window can be had.
   bool open(const WindowOptions& options);
-  // Draws the picture (native resolution) into the window, the line at its foot (alpha 0: none)
-  // and the help lines (empty: none) over it, and presents it.
-  void show(const display::Image& native, const std::string& line, int line_alpha,
-            const std::vector<std::string>& help);
+  // Draws the picture (native resolution) into the window, the overlays over it, and presents it.
+  void show(const display::Image& native, const Overlays& overlays);
+  // The timeline the control bar shows.
+  void set_timeline(viewer::Timeline timeline);
+  // The control bar as laid out over the picture at the last show, and a point of a mouse event
+  // (in the window's coordinates) from the bar's top left corner, in its pixels.
+  const viewer::ControlBar& bar() const { return bar_; }
+  SDL_Point on_bar(int x, int y) const;
   void toggle_fullscreen();
   // A window manager tells the frame's size only some time after the window shows: the window
   // is fitted again, once, as soon as it is known.
@@ -51,22 +68,29 @@ class Window {
   // Fits the window and its frame into the desktop's usable area; false while the frame is not known.
   bool fit_desktop();
   void set_fullscreen(bool on);
-  // Text over the picture, its texture made again only when the text changes.
+  // Pixels over the picture, their texture updated only when they change.
   struct Overlay {
     SDL_Texture* texture = nullptr;
     std::vector<std::string> lines;
+    viewer::Glyphs glyphs = viewer::Glyphs::Tall;
+    std::vector<std::uint32_t> argb;
     int width = 0, height = 0;
   };
-  void draw_overlay(Overlay& overlay, const std::vector<std::string>& lines, int alpha, const display::Rect& area,
-                    bool foot);
-  void draw_overlays(const std::string& line, int line_alpha, const std::vector<std::string>& help,
-                     const display::Rect& area);
+  bool update(Overlay& o, const viewer::OverlayPixels& p);
+  // A box of text; false when there is none.
+  bool update_text(Overlay& o, const std::vector<std::string>& lines, viewer::Glyphs glyphs);
+  void draw(Overlay& o, int x, int y, int scale, int alpha);
+  void draw_overlays(const Overlays& overlays, const display::Rect& area);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* native_ = nullptr;  // the picture as rendered, drawn nearest-neighbour
   SDL_Texture* sharp_ = nullptr;   // its integer multiple, drawn smooth into the window
-  Overlay line_, help_;
+  Overlay line_, help_, bar_pixels_;
+  viewer::ControlBar bar_{0, 1, {}};
+  viewer::HelpOverlay help_layout_;
+  int help_w_ = 0, help_h_ = 0;    // the picture's size the help was laid out for
+  display::Rect area_;             // the picture in the window's pixels, at the last show
   SDL_Texture* scaled_ = nullptr;  // software renderer: the picture at the window's size
   int scaled_w_ = 0, scaled_h_ = 0;
   bool software_ = false;

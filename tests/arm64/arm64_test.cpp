@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The same frames on another processor: the capture tool cross-built for 64-bit ARM plays the
 // whole show under qemu-user, and its trace is the golden. The cross build is a CMake build of
-// its own inside this one's folder, made by tests/arm64-build, which CTest runs first.
+// its own inside this one's folder, made by tests/arm64/arm64-build, which CTest runs first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +36,8 @@ TEST(Arm64, WholeShowUnderQemuMatchesTheGolden) {
                  << " is missing (scripts/install-deps --test installs g++-aarch64-linux-gnu, qemu-user, "
                     "zlib1g-dev:arm64 and libpng-dev:arm64)";
   const fs::path tool = fs::path(VARNOK_BUILD_DIR) / "arm64" / "apps" / "varnok64k-capture";
-  ASSERT_TRUE(fs::exists(tool)) << tool << " is not built: ctest builds it (arm64.build), or run tests/arm64-build";
+  ASSERT_TRUE(fs::exists(tool)) << tool
+                                << " is not built: ctest builds it (arm64.build), or run tests/arm64/arm64-build";
   const fs::path dir = testing_support::make_temp_dir(), trace = dir / "trace.jsonl";
   const auto played = run_program(testing_support::path_of("qemu-aarch64"), {"-L", kSysroot, tool, "--trace", trace});
   const auto records = testing_support::read_trace(trace);

@@ -69,6 +69,9 @@ std::string pointless_option(const CLI::App& app, const capture::Settings& s, bo
                ignored;
     return "";
   }
+  if (s.video && s.video->drop_evenly && s.video->fps < capture::kPacedFps)
+    return "--drop-evenly: --fps " + std::to_string(s.video->fps) + " drops frames evenly already (pacing is from " +
+           std::to_string(capture::kPacedFps) + " up)";
   for (const char* shape : {"--scale", "--aspect"})
     if (given(shape) && !png) return std::string(shape) + ": shapes the PNGs of --png, and there is no --png";
   if (given("--size") && !png && !s.video)
@@ -197,9 +200,14 @@ int capture_main(int argc, char** argv) {
       app.add_option("--video", video.path,
                      "the selected frames as a video: .mkv or .avi lossless (FFV1), .mp4 (H.264)")
           ->type_name("FILE");
-  add_whole(app, "--fps", video.fps, 1, 70, "a whole number from 1 to 70",
-            "video frame rate, 1 to 70, made by dropping frames evenly (default: the VGA's 70.086)")
-      ->needs(video_option);
+  CLI::Option* fps_option =
+      add_whole(app, "--fps", video.fps, 1, 70, "a whole number from 1 to 70",
+                "video frame rate, 1 to 70 (default: the VGA's 70.086); from 50 up, the frames a screen of that "
+                "rate shows, paced as the players pace them so that every flash is kept; below 50, frames "
+                "dropped evenly")
+          ->needs(video_option);
+  app.add_flag("--drop-evenly", video.drop_evenly, "with --fps from 50 up, drop frames evenly instead of pacing them")
+      ->needs(fps_option);
   app.add_option("--contact-sheet", settings.contact_sheet_path,
                  "one PNG (.png, or - for standard output) with a labelled thumbnail of every scene")
       ->type_name("FILE");

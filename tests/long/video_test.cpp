@@ -19,6 +19,8 @@
 #include "apps/varnok64k-capture/encoders/video.h"
 #include "apps/varnok64k-capture/options/frame_rate.h"
 #include "apps/varnok64k-capture/outputs/contact_sheet.h"
+#include "pc/process.h"
+#include "scene64k/main64k.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
 #include "tests/support/x_screen.h"
@@ -158,6 +160,48 @@ TEST_F(VideoTest, LosslessVideoAtTheExactRateHoldsThePngsBytes) {
   EXPECT_GT(repeats, 100) << "the frames chosen hold still often";
 }
 
+TEST_F(VideoTest, SixtyFramesASecondKeepEveryOneFrameFlash) {
+  if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
+  constexpr std::uint64_t kFirst = 7250, kLast = 8100;
+  // Frames with a white palette between two that are not white.
+  struct White : pc::Host {
+    std::vector<bool> white;
+    void frame(const pc::FrameView& v) override {
+      white.push_back(std::all_of(v.dac, v.dac + pc::kDacBytes, [](std::uint8_t c) { return c == 63; }));
+      if (v.number == kLast + 1) throw pc::Stop{};
+    }
+  } host;
+  pc::run(host, scene64k::main);
+  std::vector<std::uint64_t> flashes;
+  for (std::uint64_t n = kFirst; n <= kLast; ++n)
+    if (host.white[n] && !host.white[n - 1] && !host.white[n + 1]) flashes.push_back(n);
+  ASSERT_EQ(flashes.size(), 24u);
+  const auto run = run_program(VARNOK_CAPTURE, {"--video", path("v.mkv"), "--fps", "60", "--size", "160x120",
+                                                "--frames", std::to_string(kFirst) + "-" + std::to_string(kLast)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto decoded = run_program("/usr/bin/ffmpeg", {"-v", "error", "-i", path("v.mkv"), "-vsync", "0", "-f",
+                                                       "rawvideo", "-pix_fmt", "rgb24", "-"});
+  ASSERT_EQ(decoded.status, 0) << decoded.err;
+  const std::size_t frame_bytes = 160 * 120 * 3;
+  const std::size_t count = decoded.out.size() / frame_bytes;
+  EXPECT_NEAR(static_cast<double>(count), (kLast - kFirst + 1) * testing_support::kFrameMs * 60 / 1000, 1.0);
+  std::vector<bool> white(count);
+  for (std::size_t k = 0; k < count; ++k)
+    white[k] = decoded.out.find_first_not_of('\xff', k * frame_bytes) >= (k + 1) * frame_bytes;
+  // Each flash is a white video frame of its own, within one 60 Hz period of its time.
+  int found = 0;
+  std::size_t next = 0;
+  for (std::uint64_t n : flashes) {
+    const double ms = static_cast<double>(n - kFirst) * testing_support::kFrameMs;
+    std::size_t k = next;
+    while (k < count && (!white[k] || k * 1000.0 / 60 < ms - 1000.0 / 60)) ++k;
+    const bool there = k < count && k * 1000.0 / 60 <= ms + 1000.0 / 60;
+    EXPECT_TRUE(there) << "flash at frame " << n << " (" << ms << " ms) is not in the video";
+    if (there) next = k + 1, ++found;
+  }
+  std::printf("60 fps: %d of %zu one-frame flashes in %zu video frames\n", found, flashes.size(), count);
+}
+
 TEST_F(VideoTest, TheLargestSizeIsEncoded) {
   if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
   // FFV1 refuses slices of over 4.97 million pixels: this size needs twelve.
@@ -179,7 +223,7 @@ TEST_F(VideoTest, Mp4AndAviKeepTheExactRationalRateAndSixtyHertzDropsFrames) {
   // 141 frames are on screen for 141 x T = 2.0118 s: ticks at 0 to 120/60 s, 121 frames at 60 Hz.
   const Case cases[] = {{"a.mp4", {}, "125875/1796", "141"},
                         {"a.avi", {}, "125875/1796", "141"},
-                        {"b.mkv", {"--fps", "60"}, "60/1", "121"}};
+                        {"b.mkv", {"--fps", "60", "--drop-evenly"}, "60/1", "121"}};
   for (const Case& c : cases) {
     std::vector<std::string> args{"--video", path(c.name), "--frames", "100-240", "--size", "160x120"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());

@@ -22,6 +22,7 @@
 #include "apps/varnok64k-capture/options/numbers.h"
 #include "apps/varnok64k-capture/outputs/leftovers.h"
 #include "apps/varnok64k-capture/stop_signal.h"
+#include "pc/frame_copy.h"
 #include "pc/machine.h"
 
 namespace capture {
@@ -218,6 +219,7 @@ VideoSink::VideoSink(const VideoSettings& settings)
       target_(examine_target(settings.path)),
       plan_(video_plan(settings, static_cast<int>(std::thread::hardware_concurrency()))),
       dropper_(settings.fps),
+      paced_(settings.fps >= kPacedFps && !settings.drop_evenly ? std::make_unique<PacedRate>(settings.fps) : nullptr),
       joined_(format_of(settings.path)->lossless),
       work_(make_work_folder(settings.path, target_.stream)),
       video_(work_file(std::string("video") + format_of(settings.path)->extension)) {
@@ -279,11 +281,25 @@ void VideoSink::encoder_failed() {
 }
 
 void VideoSink::frame(CapturedFrame& frame) {
-  if (!frame.selected() || !dropper_.keep()) return;
+  if (!frame.selected()) return;
+  if (!paced_) {
+    if (dropper_.keep()) encode(frame.picture(), frame.view().number);
+    return;
+  }
+  const display::Image& native = frame.picture();
+  if (!last_picture_ || last_picture_->width != native.width || last_picture_->height != native.height ||
+      last_picture_->rgb != native.rgb)
+    last_picture_ = std::make_shared<const display::Image>(native);
+  due_.clear();
+  paced_->arrived({std::make_shared<const pc::FrameCopy>(frame.view()), last_picture_}, due_);
+  for (const PacedRate::Shown& shown : due_) encode(*shown.picture, shown.number);
+}
+
+void VideoSink::encode(const display::Image& picture, std::uint64_t shown) {
   ++frames_;
   std::optional<VideoLanes::Place> place;
   try {
-    place = lanes_->push(frame.picture());
+    place = lanes_->push(picture);
   } catch (const CannotStart& e) {
     fail(std::string(e.what()) + " (" + start_failure_hint(e, kInstallFfmpeg) + ")");
   } catch (const std::system_error& e) {
@@ -293,7 +309,7 @@ void VideoSink::frame(CapturedFrame& frame) {
     check_stop_signal();
     encoder_failed();
   }
-  kept_.push_back({*place, frame.view().number});
+  kept_.push_back({*place, shown});
   if (!joined_) return;
   Stretch* last = stretches_.empty() ? nullptr : &stretches_.back();
   if (last && last->start.lane == place->lane && last->start.index + last->frames == place->index)
@@ -465,6 +481,11 @@ std::optional<std::uint64_t> VideoSink::behind() {
 }
 
 void VideoSink::finish() {
+  if (paced_) {
+    due_.clear();
+    paced_->end(due_);
+    for (const PacedRate::Shown& shown : due_) encode(*shown.picture, shown.number);
+  }
   // The encoders go on after the show has handed over its last frame.
   while (!lanes_->drained(kReportEvery)) {
     check_stop_signal();

@@ -22,8 +22,13 @@ struct VideoSettings {
   std::string path;  // .mkv or .avi: FFV1, lossless; .mp4: H.264
   int width = 1440;
   int height = 1080;
-  int fps = 0;  // 0: the VGA's own rate
+  int fps = 0;               // 0: the VGA's own rate
+  bool drop_evenly = false;  // at fps from kPacedFps up too, frames dropped evenly instead of paced
 };
+
+// From this rate up, a lower rate shows what a screen of that rate shows through the players'
+// pacing; below it (no screen the players pace for) frames are dropped evenly.
+constexpr int kPacedFps = 50;
 
 // "WxH" with both sides from 2 to 8192, at 4:3 (the shape every picture of the show is shown
 // at); nullopt (error says why) otherwise.
@@ -57,7 +62,7 @@ class VideoSink : public Sink {
 
   const std::string& name() const override { return settings_.path; }
   std::uint64_t frames() const override { return frames_; }
-  // Every selected frame, in order; those that the frame rate keeps are encoded.
+  // Every selected frame, in order; those that the frame rate shows are encoded.
   void frame(CapturedFrame& frame) override;
   // The first frame of the show that the lanes have not yet put into their files.
   std::optional<std::uint64_t> behind() override;
@@ -68,6 +73,8 @@ class VideoSink : public Sink {
  private:
   [[noreturn]] void fail(const std::string& why);
   [[noreturn]] void encoder_failed();
+  // One video frame: the picture of frame `shown` of the show.
+  void encode(const display::Image& picture, std::uint64_t shown);
   std::string work_file(const std::string& name) const { return work_ + "/" + name; }
   std::string lane_file(int lane) const { return work_file("lane" + std::to_string(lane) + ".avi"); }
   std::string lane_progress_file(int lane) const { return work_file("lane" + std::to_string(lane) + ".progress"); }
@@ -89,6 +96,9 @@ class VideoSink : public Sink {
   TargetState target_;
   VideoPlan plan_;
   FrameDropper dropper_;
+  std::unique_ptr<PacedRate> paced_;  // when paced
+  viewer::Picture last_picture_;      // the last selected frame's, shared by frames that repeat it
+  std::vector<PacedRate::Shown> due_;
   bool joined_;       // lossless: lanes write files of their own, joined at the end
   std::string work_;  // the private folder, absolute; empty once removed
   std::string video_;

@@ -299,7 +299,13 @@ int main(int argc, char** argv) {
   // The timeline's marks come from a run of the show of its own, while the window opens and
   // before the playback's run starts: the show's globals are one set.
   viewer::Timeline timeline;
-  std::jthread timing([&timeline] {
+  // Joined on every way out (std::jthread would bring its stop token's code).
+  struct Joined : std::thread {
+    using std::thread::thread;
+    ~Joined() {
+      if (joinable()) join();
+    }
+  } timing([&timeline] {
     viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
     timeline = viewer::timeline_of(show);
   });

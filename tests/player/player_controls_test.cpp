@@ -109,6 +109,28 @@ class PlayerControlsTest : public ::testing::Test {
     EXPECT_TRUE(capture && shot->rgb == capture->rgb) << last_shot_ << " is not the capture's frame " << frame;
   }
 
+  // The window's place on the screen, its picture's in the window, and the control bar as the
+  // window lays it out over the picture, its marks from the show.
+  struct OnScreen {
+    int x, y;
+    display::Rect area;
+    viewer::ControlBar bar;
+  };
+  OnScreen on_screen() const {
+    std::istringstream geometry(tool({"xdotool", "getwindowgeometry", "--shell", window_}));
+    std::map<std::string, int> at;
+    for (std::string line; std::getline(geometry, line);)
+      if (const std::size_t eq = line.find('='); eq != std::string::npos)
+        at[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    const display::Rect area = display::letterbox_4_3(at["WIDTH"], at["HEIGHT"]);
+    viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
+    return {at["X"], at["Y"], area, viewer::ControlBar(area.w, std::max(1, area.h / 480), viewer::timeline_of(show))};
+  }
+  // The pointer to a point of the picture.
+  void point_at(const OnScreen& s, int x, int y) const {
+    tool({"xdotool", "mousemove", "--window", window_, std::to_string(s.area.x + x), std::to_string(s.area.y + y)});
+  }
+
   static inline testing_support::VirtualScreen screen_;
   fs::path run_dir_, last_shot_;
   std::string window_;
@@ -241,19 +263,10 @@ TEST_F(PlayerControlsTest, SigtermEndsThePlayerWhileTheDisplayDoesNotAnswer) {
 TEST_F(PlayerControlsTest, AClickOrADragOnTheTimelineLandsOnTheFrameUnderItAndF12LeavesTheBarOut) {
   auto player = start({"--start", "Respects"});
   key("Pause");
-  // The bar as the window lays it out over the picture, the timeline's marks from the show.
-  std::istringstream geometry(tool({"xdotool", "getwindowgeometry", "--shell", window_}));
-  std::map<std::string, int> at;
-  for (std::string line; std::getline(geometry, line);)
-    if (const std::size_t eq = line.find('='); eq != std::string::npos)
-      at[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-  const display::Rect area = display::letterbox_4_3(at["WIDTH"], at["HEIGHT"]);
-  viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
-  const viewer::ControlBar bar(area.w, std::max(1, area.h / 480), viewer::timeline_of(show));
-  const int y = area.y + area.h - bar.height() / 2;
-  const auto move = [&](int x) {
-    tool({"xdotool", "mousemove", "--window", window_, std::to_string(area.x + x), std::to_string(y)});
-  };
+  const OnScreen s = on_screen();
+  const viewer::ControlBar& bar = s.bar;
+  const int y = s.area.h - bar.height() / 2;
+  const auto move = [&](int x) { point_at(s, x, y); };
 
   // A click in FractalRPal, between two frames' knobs or on one: the frame under the pointer.
   const int click = bar.x_of(testing_support::scene_start("FractalRPal") + 300);
@@ -264,7 +277,7 @@ TEST_F(PlayerControlsTest, AClickOrADragOnTheTimelineLandsOnTheFrameUnderItAndF1
   expect_shot_is_frame(static_cast<long long>(bar.frame_at(click)));
   const testing_support::Screenshot screen = screen_.screenshot(run_dir_);
   ASSERT_GT(screen.width, 0);
-  EXPECT_EQ(screen.at(at["X"] + area.x + click, at["Y"] + y - 5), (testing_support::Rgb{255, 255, 255}))
+  EXPECT_EQ(screen.at(s.x + s.area.x + click, s.y + s.area.y + y - 5), (testing_support::Rgb{255, 255, 255}))
       << "the knob is not on screen where the frame is";
 
   // A drag from there back into Diamante lands where the button is let go.
@@ -275,6 +288,27 @@ TEST_F(PlayerControlsTest, AClickOrADragOnTheTimelineLandsOnTheFrameUnderItAndF1
   tool({"xdotool", "mouseup", "1"});
   EXPECT_EQ(screenshot_frame(*player), static_cast<long long>(bar.frame_at(to)));
   expect_shot_is_frame(static_cast<long long>(bar.frame_at(to)));
+}
+
+TEST_F(PlayerControlsTest, TheBarShowsWhenThePointerMovesAndHidesTwoSecondsLater) {
+  // The loading screen is black at its foot for 13 s.
+  auto player = start({});
+  const OnScreen s = on_screen();
+  const int k = s.bar.scale();
+  // A pixel of the pause button's first bar.
+  const auto button = [&] {
+    const testing_support::Screenshot screen = screen_.screenshot(run_dir_);
+    return screen.width > 0 ? screen.at(s.x + s.area.x + 9 * k, s.y + s.area.y + s.area.h - s.bar.height() + 12 * k)
+                            : testing_support::Rgb{-1, -1, -1};
+  };
+  const testing_support::Rgb white{255, 255, 255}, black{0, 0, 0};
+  for (int round = 0; round < 2; ++round) {
+    point_at(s, s.area.w / 2 + round * 10, s.area.h / 2);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(button(), white) << "round " << round << ": the bar does not show";
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(button(), black) << "round " << round << ": the bar stays";
+  }
 }
 
 struct CommandLine {

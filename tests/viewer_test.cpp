@@ -135,6 +135,13 @@ INSTANTIATE_TEST_SUITE_P(Rates, ViewerAtRate, ::testing::Values(60.0, 50.0),
                            return std::to_string(static_cast<int>(rate.param)) + "Hz";
                          });
 
+// The numbers every test takes from the code, held here once: a retrace of 800 x 449 dot clocks
+// at 25.175 MHz, and a seek's step of 10 s of them.
+TEST(ViewerTest, ARetraceAndASeeksStepAreTheVgasNumbers) {
+  EXPECT_NEAR(testing_support::kFrameMs, 14.26812, 1e-5);
+  EXPECT_EQ(viewer::kSeekStepFrames, 701);
+}
+
 TEST(ViewerTest, AfterAStallTheFramesOnScreenAreTheCapturesOfTheirNumbers) {
   Rig rig(60);
   viewer::Viewer viewer(rig.host);
@@ -240,7 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
         Composed{"BackThenNext", "PlasmaDuVo", 115, {Command::Back, Command::NextScene}, "FractalRazed", 0},
         Composed{"BackThenPrevious", "PlasmaDuVo", 115, {Command::Back, Command::PreviousScene}, "Respects", 0},
         Composed{"NextThenPrevious", "LogoAscii", 10, {Command::NextScene, Command::PreviousScene}, "LogoAscii", 0},
-        Composed{"NextThenBack", "Presentacion", 0, {Command::NextScene, Command::Back}, "LogoAscii", -701},
+        Composed{"NextThenBack",
+                 "Presentacion",
+                 0,
+                 {Command::NextScene, Command::Back},
+                 "LogoAscii",
+                 -testing_support::kSeekStepFrames},
         Composed{"NextThenOnThenNext",
                  "Presentacion",
                  0,

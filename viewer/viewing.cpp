@@ -9,9 +9,6 @@ namespace viewer {
 
 namespace {
 
-// 10 s of the VGA's frames.
-constexpr std::int64_t kSeekFrames = (10 * pc::kTicksPerSecond + pc::kTicksPerRetrace / 2) / pc::kTicksPerRetrace;
-
 constexpr Speed kSpeeds[] = {{1, 8}, {1, 4}, {1, 2}, {1, 1}, {2, 1}};
 constexpr int kNormal = 3;
 
@@ -100,10 +97,10 @@ Effect Viewer::command(Command command, Clock::time_point now) {
         seek(shifted(position(), -1), "one frame back", now);
       break;
     case Command::Back:
-      seek(shifted(position(), -kSeekFrames), "10 s back", now);
+      seek(shifted(position(), -kSeekStepFrames), "10 s back", now);
       break;
     case Command::On:
-      seek(shifted(position(), kSeekFrames), "10 s on", now);
+      seek(shifted(position(), kSeekStepFrames), "10 s on", now);
       break;
     case Command::PreviousScene:
     case Command::NextScene:

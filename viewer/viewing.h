@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "display/display.h"
+#include "pc/machine.h"
 #include "viewer/keys.h"
 #include "viewer/pacing.h"
 #include "viewer/realtime_host.h"
 
 namespace viewer {
+
+// A seek's step (Back, On): 10 s of the VGA's frames, to the nearest frame.
+inline constexpr std::int64_t kSeekStepFrames =
+    (10 * pc::kTicksPerSecond + pc::kTicksPerRetrace / 2) / pc::kTicksPerRetrace;
 
 // What a command leaves to the host.
 enum class Effect { None, Fullscreen, Quit };

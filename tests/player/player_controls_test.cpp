@@ -36,7 +36,7 @@ using testing_support::Process;
 using testing_support::read_file;
 using testing_support::scene_start;
 // Ctrl+Right: 10 s of the VGA's frames.
-constexpr long long kTenSeconds = 701;
+constexpr long long kTenSeconds = testing_support::kSeekStepFrames;
 
 class PlayerControlsTest : public ::testing::Test {
  protected:

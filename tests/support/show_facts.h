@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the show does as a whole, written down once for every test: its scenes in order, how many
-// frames each lasts, the length of a retrace and the line the show ends on.
+// frames each lasts, and the line the show ends on. The length of a retrace is the emulated
+// clock's and a seek's step the viewer's: they are taken from there, not typed again.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "pc/machine.h"
+#include "viewer/viewing.h"
+
 namespace testing_support {
 
 // One retrace of the 70.086 Hz display, in milliseconds, as the trace counts them.
-inline constexpr double kFrameMs = 1000.0 * 359200 / 25175000;
+inline constexpr double kFrameMs = 1000.0 * pc::kTicksPerRetrace / pc::kTicksPerSecond;
+// Frames of one Back or On.
+using viewer::kSeekStepFrames;
 
 // What the show leaves on the console when it ends.
 inline constexpr char kClosingLine[] = "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n";

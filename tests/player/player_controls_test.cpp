@@ -141,13 +141,18 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   auto player = start({"--start", "Apagado"});
   key("Pause");
   EXPECT_GE(screenshot_frame(*player), static_cast<long long>(scene_start("Apagado")));
-  // Once the on-screen line has faded, nothing may move.
-  std::this_thread::sleep_for(3s);
-  const auto first = screen_.screenshot(run_dir_);
-  std::this_thread::sleep_for(1s);
-  const auto second = screen_.screenshot(run_dir_);
+  // F12's line shows for 2.5 s, fading; once two screens a second apart agree, it has gone, and
+  // nothing may move after. A picture that kept moving is never taken for a still one.
+  auto first = screen_.screenshot(run_dir_), second = first;
+  for (const auto until = Clock::now() + 10s; Clock::now() < until; first = second) {
+    std::this_thread::sleep_for(1s);
+    second = screen_.screenshot(run_dir_);
+    if (first.bytes == second.bytes) break;
+  }
   ASSERT_GT(first.width, 0);
   EXPECT_TRUE(first.bytes == second.bytes) << "the picture moved while paused";
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(screen_.screenshot(run_dir_).bytes == second.bytes) << "the picture moved while paused";
   EXPECT_FALSE(player->wait(0ms).has_value()) << "the show ran on while paused: " << player->err();
   key("Pause");
   EXPECT_EQ(player->wait(60s), 0) << player->err();
@@ -162,7 +167,8 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
 
 TEST_F(PlayerControlsTest, AfterAStallF12SavesTheCapturesFrameOfItsName) {
   auto player = start({});
-  std::this_thread::sleep_for(1s);
+  // Playing, with a picture on screen (F12 saves one only then).
+  ASSERT_GE(screenshot_frame(*player), 0) << player->err();
   // Stopped for 3 s, as a loaded machine stops it for shorter spells: the retraces it missed are
   // skipped, and the frames after them keep the capture tool's numbers.
   player->signal(SIGSTOP);

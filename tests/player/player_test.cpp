@@ -77,10 +77,12 @@ class PlayerTest : public ::testing::Test {
     return -1;
   }
 
-  // Starts the player, waits for its window and first picture, then ends it with `end`;
-  // returns the time from `end` to the exit. That time is reported, not held to a bound a loaded
-  // machine can exceed: a player that missed the end would play on for minutes to its closing
-  // line, and that a wait in progress ends at once is held by the window host's own tests.
+  // An early end takes milliseconds; 5 s is room for a loaded machine, and a player that missed
+  // the end would play on for minutes to its closing line.
+  static constexpr auto kEndsWithin = 5s;
+
+  // Starts the player, waits for its window and first picture, then ends it with `end`; the
+  // player must be gone within kEndsWithin. Returns the time from `end` to the exit, reported.
   std::chrono::milliseconds ended_early(const std::function<void(Process&, const std::string&)>& end) {
     Process player({VARNOK_PLAYER}, environment(), run_dir_);
     EXPECT_TRUE(player.started());
@@ -89,8 +91,9 @@ class PlayerTest : public ::testing::Test {
     EXPECT_GE(wait_for_title_bar(player), 0);
     const auto start = Clock::now();
     end(player, window);
-    const std::optional<int> status = player.wait(20s);
+    const std::optional<int> status = player.wait(kEndsWithin);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_TRUE(status.has_value()) << "the player still runs " << kEndsWithin.count() << " s after its end";
     EXPECT_EQ(status, 0) << player.err();
     EXPECT_EQ(player.out(), "") << "an early end leaves no closing line";
     EXPECT_EQ(player.err(), "");
@@ -129,7 +132,7 @@ TEST_F(PlayerTest, ShowsTheTitleBarThenAKeyRushesTheShowToItsClosingLine) {
   EXPECT_EQ(player.err(), "");
 }
 
-TEST_F(PlayerTest, ClosingTheWindowEndsThePlayerAtOnce) {
+TEST_F(PlayerTest, ClosingTheWindowEndsThePlayerWithinFiveSeconds) {
   const auto took = ended_early([this](Process&, const std::string& window) {
     tool({"xdotool", "windowclose", window});
   });
@@ -157,7 +160,7 @@ TEST_F(PlayerTest, WindowIconIsThePagesIconPicture) {
   EXPECT_EQ(player.wait(20s), 0) << player.err();
 }
 
-TEST_F(PlayerTest, TerminationSignalsEndThePlayerAtOnce) {
+TEST_F(PlayerTest, TerminationSignalsEndThePlayerWithinFiveSeconds) {
   // Each three times: a race on the way out that loses one time in three still shows.
   const struct {
     int sig;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What `cmake --install` puts on a machine, and the Debian package made of it.
+// What `cmake --install` puts on a machine.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -51,20 +51,6 @@ std::set<std::string> long_options(const std::string& text) {
   return found;
 }
 
-// The packages a control field ("Depends: a (>= 1), b | c") names.
-std::set<std::string> packages_of(const std::string& fields, const std::string& field) {
-  std::set<std::string> packages;
-  const std::size_t at = fields.find(field + ": ");
-  if (at == std::string::npos) return packages;
-  std::istringstream list(fields.substr(at + field.size() + 2, fields.find('\n', at) - at - field.size() - 2));
-  for (std::string item; std::getline(list, item, ',');) {
-    std::istringstream words(item);
-    std::string name;
-    if (words >> name) packages.insert(name);
-  }
-  return packages;
-}
-
 class InstallTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -89,7 +75,8 @@ TEST_F(InstallTest, PutsBothProgramsPagesDesktopEntryMetainfoAndIconsInTheirPlac
        {"games/varnok64k", "games/varnok64k-capture", "games/varnok64k-term", "share/man/man6/varnok64k.6.gz",
         "share/man/man6/varnok64k-capture.6.gz", "share/man/man6/varnok64k-term.6.gz",
         "share/applications/varnok64k.desktop", "share/metainfo/invalid.varnok64k.varnok64k.metainfo.xml",
-        "share/lintian/overrides/varnok64k", "share/doc/varnok64k/copyright"})
+        "share/doc/varnok64k/copyright", "share/doc/varnok64k/changelog.gz", "share/doc/varnok64k/README.md",
+        "share/doc/varnok64k/docs/player.md", "share/doc/varnok64k/docs/terminal.md"})
     EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
   for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
     EXPECT_TRUE(fs::is_regular_file(installed("share/icons/hicolor/" + std::string(size) + "/apps/varnok64k.png")))
@@ -138,80 +125,6 @@ TEST_F(InstallTest, ManualPagesFormatCleanlyAndListEveryOptionOfTheHelp) {
     ASSERT_EQ(help.status, 0) << help.err;
     for (const std::string& option : long_options(help.out))
       EXPECT_NE(shown.out.find(option), std::string::npos) << page.file << " lacks " << option;
-  }
-}
-
-// The .deb CPack makes of the build, in a folder of its own.
-fs::path make_package(const TempDir& dir) {
-  const auto made = run_program(
-      VARNOK_CPACK, {"--config", std::string(VARNOK_BUILD_DIR) + "/CPackConfig.cmake", "-B", dir.path().string()});
-  EXPECT_EQ(made.status, 0) << made.out << made.err;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    if (entry.path().extension() == ".deb") return entry.path();
-  ADD_FAILURE() << "no .deb in " << dir.path() << ": " << made.out;
-  return {};
-}
-
-class PackageTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir("package");
-    deb_ = make_package(*dir_);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  void SetUp() override {
-    if (deb_.empty()) GTEST_SKIP() << "no package was made";
-  }
-
-  static TempDir* dir_;
-  static fs::path deb_;
-};
-
-TempDir* PackageTest::dir_ = nullptr;
-fs::path PackageTest::deb_;
-
-TEST_F(PackageTest, DependsOnTheLibrariesLoaded) {
-  const auto fields = run_program("/usr/bin/env", {"dpkg-deb", "--field", deb_.string(), "Depends", "Recommends"});
-  ASSERT_EQ(fields.status, 0) << fields.err;
-  const std::set<std::string> depends = packages_of(fields.out, "Depends");
-  for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "zlib1g", "libchafa0"})
-    EXPECT_TRUE(depends.count(package)) << package << " in " << fields.out;
-  EXPECT_EQ(packages_of(fields.out, "Recommends"), std::set<std::string>{"ffmpeg"}) << fields.out;
-}
-
-TEST_F(PackageTest, LintianFindsNothingNotEvenANote) {
-  if (!on_path("lintian")) GTEST_SKIP() << "lintian is not installed: scripts/install-deps --test installs it";
-  std::vector<std::string> args = {"lintian", "--pedantic", "--display-info", deb_.string()};
-  // Only the build with Debian's flags is hardened; the sanitizer and debug builds are not.
-  if (!VARNOK_DEBIAN_FLAGS)
-    args.insert(args.begin() + 1, "--suppress-tags=hardening-no-bindnow,hardening-no-fortify-functions");
-  const auto lint = run_program("/usr/bin/env", args);
-  EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
-  EXPECT_EQ(lint.out, "");
-}
-
-TEST_F(PackageTest, SecondBuildGivesTheSameBytesAndNoPathOfTheMachine) {
-  // The build's pages, changelog and metainfo as if made a day before: their times must not show.
-  const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(24);
-  for (const auto& entry : fs::directory_iterator(fs::path(VARNOK_BUILD_DIR) / "packaging"))
-    if (entry.path().extension() == ".gz" || entry.path().extension() == ".xml")
-      fs::last_write_time(entry.path(), earlier);
-  TempDir again("package-again");
-  const fs::path second = make_package(again);
-  ASSERT_FALSE(second.empty());
-  EXPECT_TRUE(testing_support::read_file(second) == testing_support::read_file(deb_)) << "the two .deb files differ";
-
-  if (!VARNOK_DEBIAN_FLAGS) return;  // a debug build's assertions name their source files
-  TempDir unpacked("package-unpacked");
-  ASSERT_EQ(run_program("/usr/bin/env", {"dpkg-deb", "-x", deb_.string(), unpacked.path().string()}).status, 0);
-  for (const char* program : {"varnok64k", "varnok64k-capture"}) {
-    const std::string bytes = testing_support::read_file(unpacked.path() / "usr/games" / program);
-    ASSERT_FALSE(bytes.empty()) << program;
-    for (const std::string path : {VARNOK_SOURCE_DIR, VARNOK_BUILD_DIR})
-      EXPECT_EQ(bytes.find(path), std::string::npos) << program << " holds " << path;
   }
 }
 

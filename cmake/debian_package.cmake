@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What the Debian source package says of the project, read where it is said once: the version
+# and the releases from debian/changelog, the addresses from debian/control.
+
+# VARNOK_VERSION: the first entry's version.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog varnok_changelog_head LIMIT_COUNT 1)
+if(NOT varnok_changelog_head MATCHES "^varnok64k \\(([0-9]+\\.[0-9]+\\.[0-9]+)\\) ")
+  message(FATAL_ERROR "debian/changelog does not start with 'varnok64k (X.Y.Z) ': ${varnok_changelog_head}")
+endif()
+set(VARNOK_VERSION ${CMAKE_MATCH_1})
+
+# VARNOK_<FIELD> for each of the source paragraph's fields named, from debian/control.
+function(varnok_control_fields)
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../debian/control lines)
+  foreach(field ${ARGN})
+    set(value "")
+    foreach(line ${lines})
+      if(line MATCHES "^${field}: (.+)$")
+        set(value ${CMAKE_MATCH_1})
+        break()
+      endif()
+    endforeach()
+    if(NOT value)
+      message(FATAL_ERROR "debian/control has no ${field}")
+    endif()
+    string(TOUPPER "VARNOK_${field}" name)
+    string(REPLACE "-" "_" name ${name})
+    set(${name} ${value} PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# VARNOK_RELEASES: an AppStream <releases> element of every changelog entry, newest first, each
+# with its date and its items as a list.
+function(varnok_changelog_releases)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  # A semicolon would split CMake's list of lines: it waits under a name of its own.
+  file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../debian/changelog text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE ";" "@semicolon@" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(xml "  <releases>\n")
+  set(item "")
+  foreach(line ${lines})
+    if(line MATCHES "^varnok64k \\(([^)]+)\\) ")
+      set(version ${CMAKE_MATCH_1})
+      set(items "")
+    elseif(line MATCHES "^  \\* (.+)$")
+      if(item)
+        string(APPEND items "          <li>${item}</li>\n")
+      endif()
+      set(item ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^    (.+)$")
+      string(APPEND item " ${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^ -- .*, ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+      string(APPEND items "          <li>${item}</li>\n")
+      set(item "")
+      list(FIND months ${CMAKE_MATCH_2} month)
+      math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+      if(month LESS 10)
+        set(month 0${month})
+      endif()
+      string(APPEND xml "    <release version=\"${version}\" date=\"${CMAKE_MATCH_3}-${month}-${CMAKE_MATCH_1}\">\n"
+                        "      <description>\n        <ul>\n${items}        </ul>\n      </description>\n"
+                        "    </release>\n")
+    endif()
+  endforeach()
+  string(APPEND xml "  </releases>")
+  string(REPLACE "@semicolon@" ";" xml "${xml}")
+  set(VARNOK_RELEASES "${xml}" PARENT_SCOPE)
+endfunction()

@@ -15,6 +15,9 @@ void keep_misuse(CLI::App& app);
 // first word no option takes; empty when there is none.
 std::string misused(const CLI::App& app, const CLI::Option* repeatable);
 
+// One of the shared refusals' formats (refusals.h) with its word.
+std::string worded(const char* format, const std::string& word);
+
 // A refusal of CLI11's in the tool's words: "--trace: needs FILE", "--fps: needs --video".
 std::string reworded(const CLI::ParseError& error, const CLI::App& app);
 

@@ -14,6 +14,7 @@
 
 #include "apps/common/exit_status.h"
 #include "apps/common/option_words.h"
+#include "apps/common/refusals.h"
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k-term/cells.h"
 #include "apps/varnok64k-term/graphics.h"
@@ -23,7 +24,6 @@
 #include "apps/varnok64k-term/terminal_query.h"
 #include "scene64k/kept_state.h"
 #include "viewer/keys.h"
-#include "viewer/moment.h"
 #include "viewer/playback.h"
 #include "viewer/show.h"
 #include "viewer/texts.h"
@@ -123,12 +123,9 @@ int main(int argc, char** argv) {
     return fail(kBadUsage, "--colours takes 24bit, 256 or 16, not '" + colours_word + "'");
   viewer::Target start;
   if (!start_word.empty()) {
-    const auto moment = viewer::parse_moment(start_word);
-    if (!moment)
-      return fail(kBadUsage, "--start takes a scene's name, a frame number or a time like 1:23.5 or 83.5s, not '" +
-                                 start_word + "'");
-    start.frame = moment->frame;
-    start.scene = moment->scene;
+    const std::optional<viewer::Target> target = common::start_target(start_word.c_str());
+    if (!target) return fail(kBadUsage, common::worded(common::kStartRefused, start_word));
+    start = *target;
   }
   viewer::Playback playback(
       std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from),

@@ -288,11 +288,8 @@ int main(int argc, char** argv) {
       std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from),
       options.gentle_flashes,
       [&options](const viewer::PacedFrame& shot) { return save_screenshot(shot, options.screenshots); });
-  viewer::Target start;
-  start.frame = options.start.frame;
-  start.scene = options.start.scene;
   // The playback keeps what the run to the start saw, so that the show starts near it.
-  if (const std::string why = playback.start_at(start); !why.empty()) {
+  if (const std::string why = playback.start_at(options.start); !why.empty()) {
     std::fprintf(stderr, "varnok64k: --start: %s\n", why.c_str());
     return common::kBadUsage;
   }

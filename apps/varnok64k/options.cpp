@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "apps/common/refusals.h"
 #include "viewer/keys.h"
 
 namespace player {
@@ -79,7 +80,7 @@ Parsed parse(int argc, char** argv, Options& options) {
     const char* arg = argv[i];
     // Each option once: a second one would silently undo the first.
     if (arg[0] == '-' && std::find(given.begin(), given.end(), arg) != given.end())
-      return error("%s: given twice", arg), Parsed::Error;
+      return error(common::kGivenTwice, arg), Parsed::Error;
     given.push_back(arg);
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     auto takes_value = [&] {
@@ -109,10 +110,8 @@ Parsed parse(int argc, char** argv, Options& options) {
         return error("--scale takes a whole number from 1 to 16, not '%s'", value), Parsed::Error;
     } else if (!std::strcmp(arg, "--start")) {
       if (!takes_value()) return Parsed::Error;
-      const std::optional<viewer::Moment> start = viewer::parse_moment(value);
-      if (!start)
-        return error("--start takes a scene's name, a frame number or a time like 1:23.5 or 83.5s, not '%s'", value),
-               Parsed::Error;
+      const std::optional<viewer::Target> start = common::start_target(value);
+      if (!start) return error(common::kStartRefused, value), Parsed::Error;
       options.start = *start;
     } else if (!std::strcmp(arg, "--screenshots")) {
       if (!takes_value()) return Parsed::Error;
@@ -121,8 +120,8 @@ Parsed parse(int argc, char** argv, Options& options) {
         return error("--screenshots: '%s' is not a folder", value), Parsed::Error;
       options.screenshots = value;
     } else {
-      if (arg[0] == '-' && arg[1]) return error("unknown option %s; see --help", arg), Parsed::Error;
-      return error("unexpected argument '%s'; see --help", arg), Parsed::Error;
+      if (arg[0] == '-' && arg[1]) return error(common::kUnknownOption, arg), Parsed::Error;
+      return error(common::kUnexpectedArgument, arg), Parsed::Error;
     }
   }
   return Parsed::Run;

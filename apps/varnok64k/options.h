@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/moment.h"
+#include "viewer/realtime_host.h"
 
 namespace player {
 
@@ -14,7 +14,7 @@ struct Options {
   bool native_refresh = false;  // fullscreen in a mode of the VGA's rate or a multiple of it
   bool gentle_flashes = false;  // at most three flashes a second reach the window
   int scale = 0;                // window of scale x 320x240; 0: fit the desktop
-  viewer::Moment start;
+  viewer::Target start;         // where the show starts
   std::string screenshots = ".";
 };
 

@@ -317,6 +317,26 @@ TEST_F(PlayerControlsTest, TheBarShowsWhenThePointerMovesAndHidesTwoSecondsLater
   }
 }
 
+TEST_F(PlayerControlsTest, AClickOnThePicturePausesAndPlaysAndADoubleClickLeavesThatAsItWas) {
+  auto player = start({"--start", "Respects"});
+  const OnScreen s = on_screen();
+  point_at(s, s.area.w / 2, s.area.h / 3);
+  // Whether the show goes on between two F12 pictures a second apart.
+  const auto playing = [&] {
+    const long long first = screenshot_frame(*player);
+    std::this_thread::sleep_for(1s);
+    return screenshot_frame(*player) != first;
+  };
+  tool({"xdotool", "click", "1"});
+  EXPECT_FALSE(playing()) << "a click did not pause";
+  tool({"xdotool", "click", "1"});
+  EXPECT_TRUE(playing()) << "a second click did not play";
+  // A double-click gives back the pause its first click took (a window manager's test sees it
+  // make the window fullscreen).
+  tool({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
+  EXPECT_TRUE(playing()) << "a double-click left the show paused";
+}
+
 struct CommandLine {
   std::vector<std::string> args;
   int status;

@@ -3,7 +3,7 @@
 // the window manager tells the frame's size only after the window shows, and the window is
 // fitted again then, so that the window with its frame lies inside the work area; a --scale too
 // large for it, with or without the frame, becomes the largest that fits, with one line that says
-// so.
+// so. A double-click on the picture makes the window fullscreen, and another leaves it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -47,37 +47,66 @@ struct Screen {
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.size; }
 
+// A virtual screen with openbox on it, and the player's window shown there.
+class Desktop {
+ public:
+  // Fails the test (fatally) when the screen, the window manager or the window does not come.
+  void open(const std::string& name, const char* size, const std::vector<std::string>& options) {
+    dir_ = fs::temp_directory_path() / ("varnok-wm-" + std::to_string(getpid()) + "-" + name);
+    screen_.start(dir_, size);
+    ASSERT_FALSE(screen_.display().empty()) << screen_.log();
+    fs::create_directories(dir_ / "openbox");
+    wm_ = std::make_unique<Process>(std::vector<std::string>{testing_support::path_of("openbox"), "--sm-disable"},
+                                    screen_.environment(), dir_ / "openbox");
+    ASSERT_TRUE(wm_->started());
+    // The window manager is there once it names itself on the root window.
+    for (const auto until = Clock::now() + 20s;
+         Clock::now() < until &&
+         tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos;)
+      std::this_thread::sleep_for(50ms);
+    fs::create_directories(dir_ / "player");
+    std::vector<std::string> argv{VARNOK_PLAYER};
+    argv.insert(argv.end(), options.begin(), options.end());
+    player_ = std::make_unique<Process>(argv, screen_.environment(), dir_ / "player");
+    window_ = screen_.wait_for_window(*player_, dir_);
+    ASSERT_FALSE(window_.empty()) << player_->err();
+  }
+  ~Desktop() {
+    if (wm_) {
+      wm_->signal(SIGTERM);
+      wm_->wait(10s);
+    }
+    screen_.stop();
+  }
+  std::string tool(const std::vector<std::string>& argv) const { return screen_.tool(argv, dir_); }
+  Process& player() { return *player_; }
+  const std::string& window() const { return window_; }
+
+  static bool missing_tools() {
+    return !testing_support::VirtualScreen::missing_tools().empty() || !testing_support::on_path("openbox") ||
+           !testing_support::on_path("xprop");
+  }
+
+ private:
+  fs::path dir_;
+  testing_support::VirtualScreen screen_;
+  std::unique_ptr<Process> wm_, player_;
+  std::string window_;
+};
+
 class PlayerWindowManager : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
-  if (!testing_support::VirtualScreen::missing_tools().empty() || !testing_support::on_path("openbox") ||
-      !testing_support::on_path("xprop"))
-    GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed";
+  if (Desktop::missing_tools()) GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed";
   const Screen& param = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("varnok-wm-" + std::to_string(getpid()) + "-" + param.size +
-                                                    std::to_string(param.options.size()));
-  testing_support::VirtualScreen screen;
-  screen.start(dir, param.size);
-  // The screen goes however the test ends.
-  const std::unique_ptr<testing_support::VirtualScreen, void (*)(testing_support::VirtualScreen*)> stopper(
-      &screen, [](testing_support::VirtualScreen* s) { s->stop(); });
-  ASSERT_FALSE(screen.display().empty()) << screen.log();
-  fs::create_directories(dir / "openbox");
-  Process wm({testing_support::path_of("openbox"), "--sm-disable"}, screen.environment(), dir / "openbox");
-  ASSERT_TRUE(wm.started());
-  // The window manager is there once it names itself on the root window.
-  for (const auto until = Clock::now() + 20s;
-       Clock::now() < until &&
-       screen.tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, dir).find("window id") == std::string::npos;)
-    std::this_thread::sleep_for(50ms);
-  fs::create_directories(dir / "player");
-  std::vector<std::string> argv{VARNOK_PLAYER};
-  argv.insert(argv.end(), param.options.begin(), param.options.end());
-  Process player(argv, screen.environment(), dir / "player");
-  const std::string window = screen.wait_for_window(player, dir);
-  ASSERT_FALSE(window.empty()) << player.err();
+  Desktop desktop;
+  desktop.open(param.size + std::to_string(param.options.size()), param.size, param.options);
+  if (HasFatalFailure()) return;
+  Process& player = desktop.player();
+  const std::string& window = desktop.window();
+  const auto tool = [&](const std::vector<std::string>& argv) { return desktop.tool(argv); };
 
-  const std::vector<long> area = Numbers(screen.tool({"xprop", "-root", "_NET_WORKAREA"}, dir));
+  const std::vector<long> area = Numbers(tool({"xprop", "-root", "_NET_WORKAREA"}));
   ASSERT_GE(area.size(), 4u);
   const Box work{area[0], area[1], area[0] + area[2], area[1] + area[3]};
   // Until the frame is known and the window fitted to it, or 10 s.
@@ -85,8 +114,8 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
   long width = 0, height = 0;
   bool inside = false, framed = false;
   for (const auto until = Clock::now() + 10s; Clock::now() < until && !inside; std::this_thread::sleep_for(100ms)) {
-    const std::vector<long> frame = Numbers(screen.tool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, dir));
-    const std::string geometry = screen.tool({"xwininfo", "-id", window}, dir);
+    const std::vector<long> frame = Numbers(tool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}));
+    const std::string geometry = tool({"xwininfo", "-id", window});
     const auto value = [&](const char* key) {
       const std::size_t at = geometry.find(key);
       return at == std::string::npos ? -1L : std::stol(geometry.substr(at + std::string(key).size()));
@@ -112,8 +141,6 @@ TEST_P(PlayerWindowManager, TheWindowAndItsFrameFitTheWorkArea) {
   player.signal(SIGTERM);
   EXPECT_EQ(player.wait(20s), 0) << player.err();
   EXPECT_EQ(player.err(), param.note);
-  wm.signal(SIGTERM);
-  wm.wait(10s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,5 +159,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Screen>& screen) {
       return std::string(screen.param.size) + (screen.param.options.empty() ? "" : "Scale" + screen.param.options[1]);
     });
+
+TEST(PlayerWindowManagerMouse, ADoubleClickOnThePictureIsFullscreenAndAnotherLeavesIt) {
+  if (Desktop::missing_tools()) GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed";
+  Desktop desktop;
+  desktop.open("double-click", "1024x768", {"--scale", "2"});
+  if (HasFatalFailure()) return;
+  const auto fullscreen = [&](bool on) {
+    for (const auto until = Clock::now() + 10s; Clock::now() < until; std::this_thread::sleep_for(100ms))
+      if ((desktop.tool({"xprop", "-id", desktop.window(), "_NET_WM_STATE"}).find("_NET_WM_STATE_FULLSCREEN") !=
+           std::string::npos) == on)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(fullscreen(false));
+  // Once the window manager has framed it and the player has fitted it, it holds still.
+  std::string before, now;
+  for (const auto until = Clock::now() + 10s; Clock::now() < until && (now.empty() || now != before);
+       std::this_thread::sleep_for(200ms)) {
+    before = now;
+    if (desktop.tool({"xprop", "-id", desktop.window(), "_NET_FRAME_EXTENTS"}).find('=') != std::string::npos)
+      now = desktop.tool({"xdotool", "getwindowgeometry", desktop.window()});
+  }
+  desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "320", "200"});
+  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
+  EXPECT_TRUE(fullscreen(true)) << "a double-click did not make the window fullscreen";
+  desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "500", "300"});
+  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
+  EXPECT_TRUE(fullscreen(false)) << "a second double-click did not leave fullscreen";
+  desktop.player().signal(SIGTERM);
+  EXPECT_EQ(desktop.player().wait(20s), 0) << desktop.player().err();
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/display.h"
@@ -118,11 +119,11 @@ EMSCRIPTEN_KEEPALIVE void gentle_flashes(int on) { gentle_on = on != 0; }
 
 // Where page.js writes a moment of the address, up to 255 bytes.
 EMSCRIPTEN_KEEPALIVE char* moment_buffer() { return moment_text; }
-// The frame of the moment written there, read as `time` (1) or as a frame number (0, digits only);
-// -1 when it is not one.
-EMSCRIPTEN_KEEPALIVE double moment_frame(int time) {
-  const std::string text = written_moment();
-  const bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+// The frame of the moment of `length` bytes written there, read as `time` (1) or as a frame
+// number (0, digits only); -1 when it is not one. A NUL within it is no part of a moment.
+EMSCRIPTEN_KEEPALIVE double moment_frame(int time, int length) {
+  const std::string_view text(moment_text, static_cast<std::size_t>(std::clamp(length, 0, 255)));
+  const bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
   const std::optional<viewer::Moment> m = viewer::parse_moment(text);
   if (!m || !m->scene.empty() || number == (time != 0)) return -1;
   return static_cast<double>(m->frame);

@@ -14,11 +14,24 @@ const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["Zoo
 const LAST = 9430;
 let wasm, asyncData, stackTop, sleeping = false, leaving = false, timer = 0, started = 0, status = null, firstFrame = null;
 let showMs = null, closing = "", firstShown = null, seekMs = null, dragTo = null, dragged = null, barTimer = 0;
-let linked = null;
+let written = null, hiddenPause = false;
+// The first of the show's one-frame flashes: the notice stays on screen until it has passed.
+const FIRST_FLASH = 2712;
 
 function tell(text) {
   note.textContent = text;
   note.className = "now";
+}
+// A word of the page's own beside the picture (a link refused, a link copied), for a few seconds
+// or, when `stays`, until the viewer plays.
+let noticeTimer = 0, noticeStays = false;
+function notify(text, stays = false) {
+  const notice = byId("notice");
+  notice.textContent = text;
+  notice.hidden = false;
+  noticeStays = stays;
+  clearTimeout(noticeTimer);
+  if (!stays) noticeTimer = setTimeout(() => (notice.hidden = true), 6000);
 }
 const int32 = () => new Int32Array(wasm.memory.buffer);
 function cString(at) {
@@ -103,6 +116,12 @@ function sceneAt(frame) {
   while (k + 1 < SCENES.length && SCENES[k + 1][1] <= frame) ++k;
   return k;
 }
+// A control of the bar keeps the keys it works with (Space and Enter on a button, the arrows
+// and the like on the timeline and the scenes' list); every other key is the page's.
+function ownKey(e) {
+  const target = e.target instanceof Element && bar.contains(e.target) ? e.target.tagName : "";
+  return target && (target === "BUTTON" ? /^( |Enter)$/ : /^(Arrow|Page|Home$|End$| $|Enter$)/).test(e.key);
+}
 // KEYS is the viewer's key table for the browser, as make_page.mjs writes it in: rows of
 // [chords, command, paused only, description, command's number], and the help overlay's lines.
 // Every other key without Ctrl, Alt or Meta is the show's, but those the browser keeps (Tab,
@@ -113,7 +132,7 @@ const keyNames = { " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp
 // A held key repeats steps and seeks, not the toggles.
 const toggles = ["pause", "help", "screenshot", "fullscreen"];
 addEventListener("keydown", (e) => {
-  if (!wasm || e.metaKey || bar.contains(e.target instanceof Node ? e.target : null)) return;
+  if (!wasm || e.metaKey || ownKey(e)) return;
   const chord = `${e.ctrlKey ? "Ctrl+" : ""}${e.altKey ? "Alt+" : ""}${keyNames[e.key] ?? e.key}`.toLowerCase();
   const row = KEYS.rows.find(([chords, , pausedOnly]) => (!pausedOnly || wasm.paused()) && chords.toLowerCase().split(" ").includes(chord));
   if (row) {
@@ -135,6 +154,8 @@ function showBar() {
   }, 2000);
 }
 for (const event of ["pointermove", "pointerdown", "focusin"]) addEventListener(event, showBar);
+// The bar's height, for what stands above it.
+new ResizeObserver(() => document.body.style.setProperty("--bar", `${bar.offsetHeight}px`)).observe(bar);
 byId("play").onclick = () => run("pause");
 // Faster, and from the fastest back to the slowest.
 byId("speed").onclick = () => {
@@ -145,23 +166,53 @@ byId("skip").onclick = () => status === null && wasm.key();
 byId("shot").onclick = () => run("screenshot");
 byId("full").onclick = () => run("fullscreen");
 byId("help-button").onclick = () => run("help");
-byId("gentle").onchange = (e) => wasm.gentle_flashes(e.target.checked);
+// Gentle flashes, set by the viewer and remembered: from a link, else as last set, else on where
+// the system asks for less motion.
+let gentle = false;
+function setGentle(on, remember = true) {
+  gentle = on;
+  wasm.gentle_flashes(on);
+  for (const button of document.querySelectorAll(".gentle")) button.setAttribute("aria-pressed", on);
+  try {
+    if (remember) localStorage.setItem("varnok64k.gentle", on ? "1" : "0");
+  } catch {}
+}
+for (const button of document.querySelectorAll(".gentle")) button.onclick = () => setGentle(!gentle);
+// A click leaves no focus in the bar, so that the keys go on working; the keyboard's focus stays.
+bar.addEventListener("click", (e) => e.detail && e.target.closest("button")?.blur());
+byId("share").onclick = share;
 timeline.max = LAST;
-// Dragging shows the frames under the finger (one seek an animation frame) and lands exactly on release.
-timeline.oninput = () => (dragTo = Number(timeline.value));
+// Dragging shows the frames under the finger (one seek an animation frame) and lands exactly on
+// release; the scene and time under the finger or the pointer show above it.
+const tip = byId("tip");
+function tipAt(frame) {
+  tip.hidden = false;
+  tip.style.left = `${(frame / LAST) * 100}%`;
+  setText(tip, `${SCENES[sceneAt(frame)][0]} ${timeText(frame)}`);
+}
+timeline.oninput = () => tipAt((dragTo = Number(timeline.value)));
 timeline.onchange = () => {
   dragTo = dragged = null;
+  tip.hidden = true;
   wasm.go_to_frame(Number(timeline.value));
 };
 timeline.onpointermove = (e) => {
-  if (!wasm) return;
-  const box = timeline.getBoundingClientRect(), frame = Math.round(((e.clientX - box.left) / box.width) * LAST);
-  timeline.title = `${SCENES[sceneAt(frame)][0]} ${timeText(frame)}`;
+  if (!wasm || e.pointerType !== "mouse") return;
+  const box = timeline.getBoundingClientRect();
+  tipAt(Math.max(0, Math.min(LAST, Math.round(((e.clientX - box.left) / box.width) * LAST))));
+};
+timeline.onpointerleave = () => dragTo === null && (tip.hidden = true);
+// The scenes as chapters: picking one goes to its start.
+const scenes = byId("scenes");
+scenes.append(...SCENES.slice(0, -1).map(([name]) => new Option(name, name)));
+scenes.onchange = () => {
+  write(scenes.value);
+  wasm.go_to_scene();
+  scenes.blur();
 };
 byId("marks").append(...SCENES.map(([name, frame]) => {
   const mark = document.createElement("i");
   mark.style.left = `${(frame / LAST) * 100}%`;
-  mark.title = name;
   return mark;
 }));
 
@@ -228,12 +279,10 @@ function show() {
     if (dragTo === null) timeline.value = frame;
     setAttribute(timeline, "aria-valuetext", `${time}, ${cString(wasm.scene())}`);
   }
-  // While paused the address links to the frame on screen.
-  if (paused && frame !== linked && firstFrame !== null) history.replaceState(null, "", `#frame=${(linked = frame)}`);
-  if (!paused && linked !== null) {
-    linked = null;
-    history.replaceState(null, "", location.pathname + location.search);
-  }
+  const flashes = byId("flashes");
+  flashes.classList.toggle("gone", frame > FIRST_FLASH);
+  if (!paused && noticeStays) byId("notice").hidden = !(noticeStays = false);
+  setAddress(paused, frame);
 }
 
 // F2 saves the frame as the window player's F12 does (browsers keep F12 for themselves), once the
@@ -277,27 +326,98 @@ function fullscreen() {
 }
 addEventListener("dblclick", (e) => bar.contains(e.target) || fullscreen());
 
-// A moment in the address, in the grammar of the player's --start: #frame=4321, #t=1:23.5
-// (or 83.5s, or 1:02:03.5) and #scene=Diamante (any case). The show goes there; false when it is
-// none of these.
+// Text for the module at moment_buffer, NUL-terminated; its length in bytes, or -1 when it does
+// not fit.
 function write(text) {
   const buffer = new Uint8Array(wasm.memory.buffer, wasm.moment_buffer(), 256);
-  const { read, written } = new TextEncoder().encodeInto(text, buffer.subarray(0, 255));
-  buffer[written] = 0;
-  return read === text.length;
+  const { read, written: bytes } = new TextEncoder().encodeInto(text, buffer.subarray(0, 255));
+  buffer[bytes] = 0;
+  return read === text.length ? bytes : -1;
 }
-function moment() {
-  let hash = location.hash;
-  try {
-    hash = decodeURIComponent(hash);
-  } catch {}
-  const [, kind, value] = hash.match(/^#(frame|t|scene)=(.+)$/) || [];
-  const scene = kind === "scene" && SCENES.find(([name]) => name.toLowerCase() === value.toLowerCase());
-  if (scene) return write(scene[0]) && (wasm.go_to_scene(), true);
-  const frame = kind && write(value) ? wasm.moment_frame(kind === "t") : -1;
-  return frame >= 0 && (wasm.go_to_frame(Math.min(LAST, frame)), true);
+// The frame of a moment in the grammar of the players' --start (a frame number, or a time as
+// M:SS.s, H:MM:SS.s or Ns), or -1. A time of Media Fragments may also be plain seconds (83.5).
+function frameOf(text, time) {
+  if (time) text = text.replace(/^npt:/, "").replace(/^(\d+|\d*\.\d+)$/, "$1s");
+  const bytes = write(text);
+  return bytes < 0 ? -1 : wasm.moment_frame(time, bytes);
 }
-addEventListener("hashchange", moment);
+// A frame as Media Fragments' seconds: the middle of its time on screen, to the millisecond.
+const secondsOf = (frame) => String(+(((frame + 1.5) * 359200) / 25175000).toFixed(3));
+
+// The address: items joined by "&": frame=4321, t=1:23.5 (or 83.5, 83.5s, 1:02:03.5) or
+// scene=Diamante (any case), where the show opens; t=10,20 a loop between two times; gentle for
+// gentle flashes. Anything else is refused with a word beside the picture, the show waiting at
+// its start.
+function readAddress() {
+  const link = {};
+  for (const item of location.hash.slice(1).split("&").filter(Boolean)) {
+    let text = item;
+    try {
+      text = decodeURIComponent(item);
+    } catch {}
+    const [, name, value] = text.match(/^(frame|t|scene|gentle)(?:=(.*))?$/s) || [];
+    const moments = ["frame", "t", "scene"].filter((m) => m in link).length;
+    if (!name || name in link || (value === undefined) !== (name === "gentle") || (moments && /^(frame|t|scene)$/.test(name)))
+      return refuse(text);
+    link[name] = value ?? true;
+  }
+  if (link.gentle) setGentle(true, false);
+  let frame = null;
+  if (link.scene !== undefined) {
+    const scene = SCENES.find(([name]) => name.toLowerCase() === link.scene.toLowerCase());
+    if (!scene) return refuse(`scene=${link.scene}`);
+    frame = scene[1];
+  } else if (link.frame !== undefined) {
+    frame = frameOf(link.frame, 0);
+    if (frame < 0) return refuse(`frame=${link.frame}`);
+  } else if (link.t !== undefined) {
+    const [from, to, ...more] = link.t.split(",");
+    frame = from === "" && to !== undefined ? 0 : frameOf(from, 1);
+    if (frame < 0 || more.length || (to !== undefined && frameOf(to, 1) <= frame)) return refuse(`t=${link.t}`);
+  }
+  if (frame !== null) wasm.go_to_frame(frame);
+}
+// Names what was not understood (control characters escaped), and waits paused at the start.
+function refuse(text) {
+  notify(`Not understood in the link: ${JSON.stringify(text.slice(0, 60))}. The show waits at its start.`, true);
+  if (!wasm.paused()) run("pause");
+  wasm.go_to_frame(0);
+}
+addEventListener("hashchange", readAddress);
+
+// The address follows the moment on screen: the frame while paused, gentle flashes while set.
+function addressOf(frame) {
+  return [frame === null ? "" : `frame=${frame}`, gentle ? "gentle" : ""].filter(Boolean).join("&");
+}
+function setAddress(paused, frame) {
+  if (firstFrame === null) return;
+  const hash = addressOf(paused ? frame : null);
+  if (hash === written) return;
+  written = hash;
+  history.replaceState(null, "", hash ? `#${hash}` : location.pathname + location.search);
+}
+// Shares the moment on screen: the system's sharing where there is one (phones), else the link
+// copied.
+function share() {
+  const url = `${location.href.split("#")[0]}#${addressOf(wasm.frame())}`;
+  if (navigator.share) return navigator.share({ title: document.title, url }).catch(() => {});
+  navigator.clipboard.writeText(url).then(() => notify(`Link copied: ${url.split("#")[1]}`),
+                                          () => notify("The link could not be copied; the address holds it while paused."));
+}
+
+// A hidden page pauses, and says so when seen again.
+document.addEventListener("visibilitychange", () => {
+  if (!wasm) return;
+  if (document.hidden && !wasm.paused() && status === null) {
+    run("pause");
+    hiddenPause = true;
+  } else if (!document.hidden && hiddenPause) {
+    hiddenPause = false;
+    notify("Paused while the page was hidden: Space or Play goes on.", true);
+    again.textContent = "Play";
+    again.hidden = false;
+  }
+});
 
 // Read-only facts for tests and measurements. `frame` is the frame on the canvas, numbered
 // as the capture tool numbers the show's frames; `skipped` counts the retraces the page was
@@ -351,15 +471,20 @@ async function start() {
   }
   note.hidden = true;
   wakeUp();
-  // A viewer who asked for less motion gets the first frame, the flash notice and a play button.
+  // A viewer who asked for less motion gets gentle flashes and the first frame, with the flash
+  // notice and a play button.
   const still = matchMedia("(prefers-reduced-motion: reduce)").matches;
+  let stored = null;
+  try {
+    stored = localStorage.getItem("varnok64k.gentle");
+  } catch {}
+  setGentle(stored === null ? still : stored === "1", false);
   if (still) run("pause");
-  moment();
+  readAddress();
   started = performance.now();
   stackTop = wasm.stackSave();
   go();
   if (still) {
-    byId("flashes").className = "stay";
     again.textContent = "Play";
     again.hidden = false;
   }

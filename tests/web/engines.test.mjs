@@ -48,10 +48,9 @@ test("a frame on the canvas is the native picture", async () => {
 const press = (init) => browser.evaluate(`dispatchEvent(new KeyboardEvent("keydown", { ...${JSON.stringify(init)}, bubbles: true, cancelable: true }))`);
 
 test("a link to a moment opens there, exactly", async () => {
-  // A moment the grammar does not read is the show's start: a bare number is a frame, not a time.
-  // The last link leaves the show in a graphics scene for the tests after, where a paused frame's
-  // picture has no blinking cursor.
-  const links = [["#t=5200", 0], ["#scene=nada", 0], ["#frame=5200", 5200], ["#scene=respects", 5153],
+  // A moment the grammar does not read is refused: the show waits at its start. A time may be
+  // plain seconds, as in Media Fragments. The last link leaves the show in a graphics scene.
+  const links = [["#scene=nada", 0], ["#frame=5200", 5200], ["#scene=respects", 5153], ["#t=83.5", 5851],
                  ["#t=1:23.5", 5851], ["#t=83.5s", 5851]];
   for (const [k, [hash, frame]] of links.entries()) {
     await browser.open(`${pathToFileURL(pagePath).href}?${k}${hash}`);  // a load of its own, not a move within the page

@@ -29,6 +29,8 @@ after(async () => {
 
 const viewport = (width, height) => browser.viewport(width, height);
 const open = (path) => browser.open(pathToFileURL(path).href);
+// The page with a query of its own (a load of its own) and a link.
+const openAt = (suffix) => browser.open(`${pathToFileURL(pagePath).href}${suffix}`);
 
 // The name of the first file to land complete in dir (chromium writes it under another name first).
 async function downloaded(dir, timeoutMs) {
@@ -150,6 +152,105 @@ test("the timeline's scenes are the show's, and every control has a name", async
     .filter((e) => !(e.getAttribute("aria-label") || /[a-z]/i.test(e.textContent) || e.closest("label")?.textContent.trim()))
     .map((e) => e.id)`);
   assert.deepEqual(unnamed, []);
+});
+
+const press = async (key, code, windowsVirtualKeyCode) => {
+  for (const type of ["keyDown", "keyUp"]) await browser.page("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode, text: type === "keyDown" ? key : undefined });
+};
+const click = async (id) => {
+  const [x, y] = await browser.evaluate(`(() => {
+    const box = document.getElementById("${id}").getBoundingClientRect();
+    return [box.left + box.width / 2, box.top + box.height / 2];
+  })()`);
+  for (const type of ["mousePressed", "mouseReleased"]) await browser.page("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+};
+const notice = 'document.getElementById("notice")';
+
+test("a link that is not exactly a moment is refused with a word naming it, the show paused at its start", async () => {
+  const refused = [["#frame=3183%00junk", "frame=3183\\u0000junk"], ["#t=1:23.5%00evil", "t=1:23.5\\u0000evil"],
+                   ["#scene=Pr%C3%A9sentation", "scene=Présentation"], ["#frame=1000000000", "frame=1000000000"],
+                   ["#frame=12x", "frame=12x"], ["#t=83.5&frame=4", "frame=4"], ["#start=1", "start=1"], ["#t=20,10", "t=20,10"]];
+  for (const [k, [hash, named]] of refused.entries()) {
+    await openAt(`?refused${k}${hash}`);
+    await browser.waitFor(`!${notice}.hidden && location.hash === "#frame=0"`, 30000);
+    assert.equal(await browser.evaluate(`${notice}.textContent`), `Not understood in the link: "${named}". The show waits at its start.`, hash);
+    assert.deepEqual(await browser.evaluate("[varnok64k.frame, varnok64k.paused]"), [0, true], hash);
+  }
+  // Past the show's end is a moment all the same: its closing console.
+  for (const [k, hash] of ["#frame=999999999", "#t=5200"].entries()) {
+    await openAt(`?past${k}${hash}`);
+    await browser.waitFor("varnok64k.status === 0", 30000);
+    assert.equal(await browser.evaluate(`${notice}.hidden`), true, hash);
+  }
+});
+
+test("after a click on a bar button the keys work: '.' steps", async () => {
+  await viewport(800, 600);
+  await openAt(`?click#frame=300`);
+  await browser.waitFor("varnok64k.frame >= 300", 30000);
+  await browser.page("Input.dispatchMouseEvent", { type: "mouseMoved", x: 400, y: 300 });
+  await click("play");
+  await browser.waitFor("varnok64k.paused", 5000);
+  const paused = await browser.evaluate("varnok64k.frame");
+  await press(".", "Period", 190);
+  await browser.waitFor(`varnok64k.frame === ${paused + 1}`, 5000);
+});
+
+test("a hidden page pauses, and says so when seen again", async () => {
+  await click("play");
+  await browser.waitFor("!varnok64k.paused", 5000);
+  const seen = (hidden) => browser.evaluate(`Object.defineProperty(document, "hidden", { value: ${hidden}, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"))`);
+  await seen(true);
+  assert.equal(await browser.evaluate("varnok64k.paused"), true);
+  await seen(false);
+  assert.match(await browser.evaluate(`${notice}.textContent`), /^Paused while the page was hidden/);
+  await click("play");
+  await browser.waitFor(`!varnok64k.paused && ${notice}.hidden`, 5000);
+});
+
+test("gentle flashes stick: a reload keeps them, a link sets them, the address carries them", async () => {
+  const pressed = 'document.querySelector("#bar .gentle").getAttribute("aria-pressed")';
+  await browser.evaluate("localStorage.clear()");
+  await openAt(`?gentle0`);
+  await browser.waitFor("varnok64k.frame >= 0", 30000);
+  assert.equal(await browser.evaluate(pressed), "false");
+  await browser.evaluate('document.querySelector("#flashes .gentle").click()');
+  await openAt(`?gentle1`);
+  await browser.waitFor("varnok64k.frame >= 0", 30000);
+  assert.equal(await browser.evaluate(pressed), "true");
+  await browser.evaluate('document.getElementById("play").click()');
+  await browser.waitFor('location.hash.endsWith("&gentle")', 5000);
+  await browser.evaluate('document.querySelector("#bar .gentle").click()');
+  await browser.evaluate("localStorage.clear()");
+  await openAt(`?gentle2#frame=10&gentle`);
+  await browser.waitFor("varnok64k.frame >= 10", 30000);
+  assert.equal(await browser.evaluate(pressed), "true");
+});
+
+// The boxes of the line, the notices, the help and the bar, each with every control's size.
+const layout = `(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+  const shown = ["line", "flashes", "notice", "help", "bar"].map((id) => [id, document.getElementById(id)]).filter(([, e]) => e.getClientRects().length);
+  const controls = [...document.querySelectorAll("#bar button, #bar select, #timeline, #flashes button")].map((e) => [e.id || e.className, ...box(e)]);
+  return { boxes: shown.map(([id, e]) => [id, ...box(e)]), controls };
+})()`;
+
+test("from a 320 px phone to a 4K screen, the line, the notices, the help and the bar never overlap, and controls are 44 px", async () => {
+  for (const [width, height] of [[320, 480], [390, 844], [844, 390], [1280, 720], [1024, 768], [3840, 2160]]) {
+    await browser.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: width < 900 });
+    await openAt(`?layout${width}#nothing`);
+    await browser.waitFor(`!${notice}.hidden && location.hash === "#frame=0"`, 30000);
+    await browser.evaluate('document.getElementById("help-button").click()');
+    const { boxes, controls } = await browser.waitFor(`!document.getElementById("help").hidden && ${layout}`, 5000);
+    assert.deepEqual(boxes.map(([id]) => id), ["line", "flashes", "notice", "help", "bar"], `${width}x${height}`);
+    for (const [k, [a, ...p]] of boxes.entries())
+      for (const [b, ...q] of boxes.slice(k + 1))
+        assert.ok(p[2] <= q[0] || q[2] <= p[0] || p[3] <= q[1] || q[3] <= p[1], `${width}x${height}: ${a} ${p} overlaps ${b} ${q}`);
+    for (const [id, left, top, right, bottom] of controls)
+      assert.ok(right - left >= 44 && bottom - top >= 44, `${width}x${height}: ${id} is ${right - left}x${bottom - top}`);
+  }
+  await viewport(800, 480);
 });
 
 test("seeks behind the show, again and again, do not grow its memory", async () => {

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Makes the one-file page: page.html with page.js, the module gzipped by zopfli and packed in
-// printable characters, and the icon inlined as base64.
+// Makes the one-file page: page.html with page.js, the module deflated by zopfli and packed in
+// printable characters, and the icon (SVG) inlined.
 // The viewer's key table for the browser comes from a small module of its own, run here.
-// Usage: node make_page.mjs page.html page.js module.wasm keys.wasm icon.png out.html
+// Usage: node make_page.mjs page.html page.js module.wasm keys.wasm icon.svg HOMEPAGE out.html
+// HOMEPAGE, where the source is published, replaces /*HOMEPAGE*/ in the page and its script.
 import { execFileSync } from "node:child_process";
 import { readFileSync, renameSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { basename } from "node:path";
 
-const [html, js, wasm, keysWasm, icon, out] = process.argv.slice(2);
+const [html, js, wasm, keysWasm, icon, homepage, out] = process.argv.slice(2);
 const module = readFileSync(wasm);
 // page.js provides these and no others: anything else would fail only once the page is opened.
 const provided = ["page.now", "page.sleep_until", "page.leave", "page.wake", "env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"];
@@ -19,8 +20,9 @@ if (unknown.length) {
   console.error(`${wasm}: imports that page.js does not provide: ${unknown.join(", ")}`);
   process.exit(1);
 }
-// zopfli's gzip is a tenth smaller than zlib's best, and any browser reads it.
-const gzipped = execFileSync("zopfli", ["--gzip", "-c", wasm], { maxBuffer: 1 << 24 });
+// zopfli's deflate is a tenth smaller than zlib's best, and any browser reads it (raw, without
+// gzip's header and trailer: the page has checks of its own).
+const deflated = execFileSync("zopfli", ["--deflate", "-c", wasm], { maxBuffer: 1 << 24 });
 // 13 bits in two characters of 91: the printable ASCII but the three that a script's string in a
 // page cannot hold as they are (", \ and <). 23% more than the bytes, where base64 is 33%. The
 // first character says how many bits of the last pair are padding. page.js's unpack reads it.
@@ -34,11 +36,11 @@ function pack(bytes) {
   if (n) out += character(bits % 91) + character(Math.floor(bits / 91));
   return character(n ? 13 - n : 0) + out;
 }
-const packed = pack(gzipped);
+const packed = pack(deflated);
 // The script minified by Debian's terser (node-terser, on NODE_PATH as Debian's modules are): the
 // page counts its bytes.
 const { minify } = createRequire(import.meta.url)("terser");
-const script = (await minify(readFileSync(js, "utf8"), { toplevel: true, compress: { passes: 3 }, ecma: 2020 })).code;
+const script = (await minify(readFileSync(js, "utf8"), { toplevel: true, compress: { passes: 3, unsafe: true, unsafe_arrows: true, pure_getters: true }, ecma: 2020 })).code;
 // What the keys' module imports is never called: it only formats a table.
 const keysModule = new WebAssembly.Module(readFileSync(keysWasm));
 const stubs = {};
@@ -48,12 +50,13 @@ keysExports._initialize?.();
 const keysAt = keysExports.browser_keys(), memory = new Uint8Array(keysExports.memory.buffer);
 const keys = Buffer.from(memory.subarray(keysAt, memory.indexOf(0, keysAt))).toString();
 JSON.parse(keys);
-const iconUrl = `data:image/png;base64,${readFileSync(icon).toString("base64")}`;
+const iconUrl = `data:image/svg+xml,${readFileSync(icon, "utf8").trim().replaceAll("#", "%23")}`;
 const page = readFileSync(html, "utf8")
   .replaceAll("/*ICON*/", iconUrl)
-  .replace("/*SCRIPT*/", () => `const WASM="${packed}",KEYS=${keys};\n${script}`);
+  .replaceAll("/*HOMEPAGE*/", homepage)
+  .replace("/*SCRIPT*/", () => `const WASM="${packed}",KEYS=${keys};\n${script.replaceAll("/*HOMEPAGE*/", homepage)}`);
 writeFileSync(`${out}.tmp`, page);
 renameSync(`${out}.tmp`, out);
 const size = Buffer.byteLength(page);
-console.log(`${basename(out)}: ${size} bytes: module ${module.length} bytes, gzipped ${gzipped.length}, packed ${packed.length}; ` +
+console.log(`${basename(out)}: ${size} bytes: module ${module.length} bytes, deflated ${deflated.length}, packed ${packed.length}; ` +
             `script and markup ${size - packed.length}`);

@@ -127,7 +127,9 @@ function ownKey(e) {
 // Every other key without Ctrl, Alt or Meta is the show's, but those the browser keeps (Tab,
 // Escape, the function keys the table leaves).
 const browsers = /^(Tab|Escape|F\d+|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
-help.textContent = [...KEYS.help.slice(0, -1), "double-click: fullscreen", KEYS.help.at(-1)].join("\n");
+help.textContent = [...KEYS.help.slice(0, -1), "double-click: fullscreen", KEYS.help.at(-1), "",
+                    "© 2026 the authors of the Varnok 64K port", "GPL-3.0-or-later, ROM tables LGPL-3.0-only",
+                    "source: /*HOMEPAGE*/"].join("\n");
 const keyNames = { " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down" };
 // A held key repeats steps and seeks, not the toggles.
 const toggles = ["pause", "help", "screenshot", "fullscreen"];
@@ -319,7 +321,8 @@ function fullscreen() {
   const fallback = () => root.classList.add("full");
   if (!ask) return fallback();
   try {
-    Promise.resolve(ask.call(root)).catch(fallback);
+    // A phone turns to landscape where the engine lets a page ask.
+    Promise.resolve(ask.call(root)).then(() => screen.orientation?.lock?.("landscape").catch(() => {}), fallback);
   } catch {
     fallback();
   }
@@ -402,7 +405,7 @@ function share() {
   const url = `${location.href.split("#")[0]}#${addressOf(wasm.frame())}`;
   if (navigator.share) return navigator.share({ title: document.title, url }).catch(() => {});
   navigator.clipboard.writeText(url).then(() => notify(`Link copied: ${url.split("#")[1]}`),
-                                          () => notify("The link could not be copied; the address holds it while paused."));
+                                          () => notify("The link could not be copied."));
 }
 
 // A hidden page pauses, and says so when seen again.
@@ -439,7 +442,7 @@ Object.defineProperty(window, "varnok64k", {
   }),
 });
 
-// The gzipped module from WASM, as make_page.mjs packs it: 13 bits in two characters of 91.
+// The deflated module from WASM, as make_page.mjs packs it: 13 bits in two characters of 91.
 function unpack(text) {
   const digit = (i) => {
     const c = text.charCodeAt(i);
@@ -456,7 +459,7 @@ async function start() {
     return;
   }
   try {
-    const unpacked = new Blob([unpack(WASM)]).stream().pipeThrough(new DecompressionStream("gzip"));
+    const unpacked = new Blob([unpack(WASM)]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
     const { instance } = await WebAssembly.instantiate(await new Response(unpacked).arrayBuffer(), {
       page: { now: () => performance.now(), sleep_until: sleep, leave, wake: () => sleeping && queueMicrotask(resume) },
       env: { emscripten_notify_memory_growth: () => {} },

@@ -6,13 +6,13 @@
 
 namespace common {
 
-bool encode_png(const display::Image& image, std::vector<std::uint8_t>& png, std::string& error) {
+bool encode_png(const display::Image& image, std::vector<std::uint8_t>& png, std::string& error, PngEffort effort) {
   png_image header{};
   header.version = PNG_IMAGE_VERSION;
   header.width = static_cast<png_uint_32>(image.width);
   header.height = static_cast<png_uint_32>(image.height);
   header.format = PNG_FORMAT_RGB;
-  header.flags = PNG_IMAGE_FLAG_FAST;  // a capture writes thousands: speed before the last few percent of size
+  if (effort == PngEffort::kFast) header.flags = PNG_IMAGE_FLAG_FAST;
   // The bound holds any encoding, so one pass does.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(header);
   png.resize(size);

@@ -17,6 +17,7 @@
 #include "apps/common/exit_status.h"
 #include "apps/common/option_words.h"
 #include "apps/varnok64k-capture/capture_host.h"
+#include "apps/varnok64k-capture/encoders/apng.h"
 #include "apps/varnok64k-capture/options/numbers.h"
 #include "apps/varnok64k-capture/options/run_plan.h"
 #include "apps/varnok64k-capture/options/scene_map.h"
@@ -69,6 +70,8 @@ std::string pointless_option(const CLI::App& app, const capture::Settings& s, bo
                ignored;
     return "";
   }
+  if (s.video && capture::is_animated_png(s.video->path) && given("--fps"))
+    return "--fps: an animated PNG keeps every frame at its own time; --fps is for .mkv, .avi and .mp4";
   if (s.video && s.video->drop_evenly && s.video->fps < capture::kPacedFps)
     return "--drop-evenly: --fps " + std::to_string(s.video->fps) + " drops frames evenly already (pacing is from " +
            std::to_string(capture::kPacedFps) + " up)";
@@ -198,7 +201,8 @@ int capture_main(int argc, char** argv) {
       ->type_name("WxH");
   CLI::Option* video_option =
       app.add_option("--video", video.path,
-                     "the selected frames as a video: .mkv or .avi lossless (FFV1), .mp4 (H.264)")
+                     "the selected frames as a video: .mkv or .avi lossless (FFV1), .mp4 (H.264), .apng (animated PNG, "
+                     "exact, for a scene shared on a page)")
           ->type_name("FILE");
   CLI::Option* fps_option =
       add_whole(app, "--fps", video.fps, 1, 70, "a whole number from 1 to 70",

@@ -202,6 +202,82 @@ TEST_F(VideoTest, SixtyFramesASecondKeepEveryOneFrameFlash) {
   std::printf("60 fps: %d of %zu one-frame flashes in %zu video frames\n", found, flashes.size(), count);
 }
 
+// An animated PNG's frames as its fcTL chunks give them, and its acTL's counts.
+struct AnimatedPng {
+  std::uint32_t frames = 0, plays = 0;
+  std::vector<double> delays_ms;
+};
+AnimatedPng read_animated_png(const std::string& bytes) {
+  const auto get32 = [&](std::size_t at) {
+    return std::uint32_t{static_cast<std::uint8_t>(bytes[at])} << 24 |
+           std::uint32_t{static_cast<std::uint8_t>(bytes[at + 1])} << 16 |
+           std::uint32_t{static_cast<std::uint8_t>(bytes[at + 2])} << 8 | static_cast<std::uint8_t>(bytes[at + 3]);
+  };
+  AnimatedPng a;
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::uint32_t length = get32(at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (type == "acTL") a.frames = get32(at + 8), a.plays = get32(at + 12);
+    if (type == "fcTL") {
+      const auto delay = get32(at + 8 + 20);  // numerator and denominator, 16 bits each
+      a.delays_ms.push_back(1000.0 * (delay >> 16) / ((delay & 0xffff) ? (delay & 0xffff) : 100));
+    }
+    at += length + 12;
+  }
+  return a;
+}
+
+TEST_F(VideoTest, AnAnimatedPngHoldsEveryFrameExactlyAtItsTime) {
+  if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
+  struct Case {
+    std::vector<std::string> frames;
+    std::size_t count;
+  };
+  // Diamante moves at every frame; frames 3500 to 3799 hold still for one to a dozen at a time.
+  const Case cases[] = {{{"--scene", "Diamante"}, 430}, {{"--frames", "3500-3799"}, 300}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--video", path("a.apng"), "--size", "320x240"};
+    args.insert(args.end(), c.frames.begin(), c.frames.end());
+    const auto run = run_program(VARNOK_CAPTURE, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    args = {"--png", path("png"), "--size", "320x240"};
+    args.insert(args.end(), c.frames.begin(), c.frames.end());
+    ASSERT_EQ(run_program(VARNOK_CAPTURE, args).status, 0);
+    EXPECT_EQ(probe(path("a.apng"), "codec_name"), "apng");
+    const AnimatedPng a = read_animated_png(testing_support::read_file(path("a.apng")));
+    EXPECT_EQ(a.plays, 0u) << "it loops";
+    ASSERT_EQ(a.frames, a.delays_ms.size());
+    double total = 0;
+    for (double d : a.delays_ms) total += d;
+    EXPECT_NEAR(total, static_cast<double>(c.count) * testing_support::kFrameMs, 1.0) << c.frames[1];
+    const auto decoded = run_program("/usr/bin/ffmpeg", {"-v", "error", "-i", path("a.apng"), "-vsync", "0", "-f",
+                                                         "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    const std::size_t frame_bytes = 320 * 240 * 3;
+    ASSERT_EQ(decoded.out.size(), a.frames * frame_bytes);
+    // Every selected frame is the animation's frame at its time, byte for byte.
+    std::vector<std::string> pngs;
+    for (const auto& e : fs::directory_iterator(path("png"))) pngs.push_back(e.path().string());
+    std::sort(pngs.begin(), pngs.end());
+    ASSERT_EQ(pngs.size(), c.count);
+    std::size_t k = 0;
+    double start = 0;
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+      const double middle = (static_cast<double>(i) + 0.5) * testing_support::kFrameMs;
+      while (k + 1 < a.frames && start + a.delays_ms[k] <= middle) start += a.delays_ms[k++];
+      const testing_support::Picture png = read_png(pngs[i]);
+      ASSERT_TRUE(decoded.out.compare(k * frame_bytes, frame_bytes, png.rgb) == 0)
+          << pngs[i] << " differs from the animation's frame " << k;
+    }
+    if (c.count == 300) {
+      EXPECT_LT(a.frames, 250u) << "frames that repeat are merged";
+    }
+    std::printf("%s: %u frames for %zu, %.3f ms of %.3f\n", c.frames[1].c_str(), a.frames, c.count, total,
+                static_cast<double>(c.count) * testing_support::kFrameMs);
+    fs::remove_all(path("png"));
+  }
+}
+
 TEST_F(VideoTest, TheLargestSizeIsEncoded) {
   if (!have_ffmpeg()) GTEST_SKIP() << "needs Debian's ffmpeg (scripts/install-deps --test)";
   // FFV1 refuses slices of over 4.97 million pixels: this size needs twelve.

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "apps/varnok64k-capture/encoders/apng.h"
 #include "apps/varnok64k-capture/options/numbers.h"
 #include "apps/varnok64k-capture/outputs/leftovers.h"
 #include "apps/varnok64k-capture/stop_signal.h"
@@ -208,8 +209,9 @@ VideoPlan video_plan(const VideoSettings& settings, int cores) {
 }
 
 std::string check_video_settings(const VideoSettings& settings) {
+  if (is_animated_png(settings.path)) return "";
   const Format* format = format_of(settings.path);
-  if (!format) return "'" + settings.path + "' must end in .mkv or .avi (lossless) or .mp4";
+  if (!format) return "'" + settings.path + "' must end in .mkv or .avi (lossless), .mp4 or .apng (animated PNG)";
   if (!format->lossless && (settings.width % 2 || settings.height % 2)) return "an .mp4 needs an even width and height";
   return "";
 }

@@ -106,6 +106,20 @@ void OutputFile::write(const void* data, std::size_t size) {
   }
 }
 
+void OutputFile::write_at(std::uint64_t offset, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno != EINTR) fail(errno);
+      continue;
+    }
+    p += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
 void OutputFile::close() {
   if (fd_ < 0) return;
   const int fd = fd_;

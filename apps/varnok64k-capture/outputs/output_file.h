@@ -37,6 +37,8 @@ class OutputFile {
 
   // Throws OutputError, or Interrupted when a stop signal breaks a blocked write.
   void write(const void* data, std::size_t size);
+  // Writes over bytes already written, in a file that is not written directly. Throws OutputError.
+  void write_at(std::uint64_t offset, const void* data, std::size_t size);
   // Ends writing; the file stays under its temporary name. Throws OutputError.
   void close();
   // Closes and renames into place. Throws OutputError.

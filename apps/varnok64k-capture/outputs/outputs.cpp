@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "apps/varnok64k-capture/encoders/apng.h"
 #include "apps/varnok64k-capture/outputs/contact_sheet.h"
 #include "apps/varnok64k-capture/outputs/folder_sinks.h"
 #include "apps/varnok64k-capture/outputs/trace_sink.h"
@@ -86,7 +87,10 @@ std::vector<std::unique_ptr<Sink>> open_outputs(const Settings& settings) {
   if (!settings.dump_dir.empty()) sinks.push_back(std::make_unique<DumpSink>(settings.dump_dir));
   if (!settings.png_dir.empty())
     sinks.push_back(std::make_unique<PngSink>(settings.png_dir, settings.scale, settings.aspect, settings.png_size));
-  if (settings.video) sinks.push_back(std::make_unique<VideoSink>(*settings.video));
+  if (settings.video && is_animated_png(settings.video->path))
+    sinks.push_back(std::make_unique<ApngSink>(*settings.video));
+  else if (settings.video)
+    sinks.push_back(std::make_unique<VideoSink>(*settings.video));
   if (!settings.contact_sheet_path.empty())
     sinks.push_back(std::make_unique<ContactSheet>(settings.contact_sheet_path));
   return sinks;

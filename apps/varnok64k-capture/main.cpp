@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "apps/common/exit_status.h"
+#include "apps/common/licence_lines.h"
 #include "apps/common/option_words.h"
 #include "apps/varnok64k-capture/capture_host.h"
 #include "apps/varnok64k-capture/encoders/apng.h"
@@ -232,7 +233,7 @@ int capture_main(int argc, char** argv) {
             "end the run once frame N (0 or more) is written, as a viewer who stops");
   add_whole(app, "--fail-alloc", fail_alloc, 1, 2, "1 or 2", "the N-th 64000-byte allocation (1 or 2) fails");
   app.add_flag("--console", settings.console, "at the end, print the console's last text screen");
-  app.set_version_flag("--version", "varnok64k-capture " VARNOK_VERSION);
+  app.set_version_flag("--version", std::string("varnok64k-capture " VARNOK_VERSION "\n") + common::kLicenceLines);
   app.footer(
       "Refused, status 2, as they would write or shape nothing:\n"
       "  no output at all; --list-scenes with an output, or with --scale, --aspect, --size, --frames,\n"

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "apps/common/exit_status.h"
+#include "apps/common/licence_lines.h"
 #include "apps/common/option_words.h"
 #include "apps/common/refusals.h"
 #include "apps/common/screenshot.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   app.add_option("--screenshots", screenshots, "where F12 saves pictures (default: the current directory)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory);
-  app.set_version_flag("--version", "varnok64k-term " VARNOK_VERSION);
+  app.set_version_flag("--version", std::string("varnok64k-term " VARNOK_VERSION "\n") + common::kLicenceLines);
   // The keys as the key table has them, so the help cannot drift from what the player does.
   std::string footer = "keys (F1 lists them while playing):\n";
   for (const std::string& line : viewer::help_lines(viewer::Screen::Terminal)) footer += "  " + line + "\n";

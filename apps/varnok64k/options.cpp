@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "apps/common/licence_lines.h"
 #include "apps/common/refusals.h"
 #include "viewer/keys.h"
 
@@ -93,7 +94,7 @@ Parsed parse(int argc, char** argv, Options& options) {
       std::fputs(kStatuses, stdout);
       return written("the help");
     } else if (!std::strcmp(arg, "--version")) {
-      std::puts("varnok64k " VARNOK_VERSION);
+      std::printf("varnok64k " VARNOK_VERSION "\n%s\n", common::kLicenceLines);
       return written("the version");
     } else if (!std::strcmp(arg, "--fullscreen")) {
       options.fullscreen = true;

@@ -23,6 +23,25 @@ TEST(TerminalColours, DepthFromTheEnvironment) {
   for (const Case& c : cases) EXPECT_EQ(terminal::colour_depth(c.colorterm, c.terminfo), c.depth) << c.terminfo;
 }
 
+TEST(TerminalColours, ChosenDepthAndTheBlackAroundThePicture) {
+  const struct {
+    const char* word;
+    Depth depth;
+    const char* black;
+  } cases[] = {{"24bit", Depth::True, "\x1b[0;48;2;0;0;0m"},
+               {"256", Depth::Indexed256, "\x1b[0;48;5;16m"},
+               {"16", Depth::Indexed16, "\x1b[0;40m"},
+               {"none", Depth::None, "\x1b[0m"}};
+  for (const auto& c : cases) {
+    Depth depth = Depth::True;
+    EXPECT_TRUE(terminal::parse_depth(c.word, depth));
+    EXPECT_EQ(depth, c.depth);
+    EXPECT_EQ(terminal::black_background(c.depth), c.black);
+  }
+  Depth depth = Depth::True;
+  EXPECT_FALSE(terminal::parse_depth("8", depth));
+}
+
 TEST(TerminalColours, NearestOf256And16) {
   struct Case {
     Rgb rgb;
@@ -106,6 +125,8 @@ TEST(TerminalCells, ClosingTextKeepsTheUsedCellsInTheirColours) {
             "\x1b[0;38;2;170;170;170;48;2;0;0;0mC:\\\x1b[0;38;2;255;255;0;48;2;0;0;0m>\x1b[0m\n");
   EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::Indexed16),
             "\x1b[0m\n\x1b[0;37;40mC:\\\x1b[0;93;40m>\x1b[0m\n");
+  // NO_COLOR: the terminal's own colours.
+  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::None), "\x1b[0m\n\x1b[0mC:\\\x1b[0m>\x1b[0m\n");
 }
 
 }  // namespace

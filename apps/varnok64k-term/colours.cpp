@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace terminal {
 
@@ -65,8 +66,24 @@ int nearest_16(Rgb c) {
   return best;
 }
 
+bool parse_depth(const std::string& word, Depth& out) {
+  constexpr std::pair<const char*, Depth> kWords[] = {
+      {"24bit", Depth::True}, {"256", Depth::Indexed256}, {"16", Depth::Indexed16}, {"none", Depth::None}};
+  for (const auto& [name, depth] : kWords)
+    if (word == name) return out = depth, true;
+  return false;
+}
+
+std::string black_background(Depth depth) {
+  std::string out = "\x1b[0";
+  append_colour(out, false, Rgb{}, depth);
+  return out + 'm';
+}
+
 void append_colour(std::string& out, bool foreground, Rgb c, Depth depth) {
   switch (depth) {
+    case Depth::None:
+      break;
     case Depth::True:
       out += foreground ? ";38;2" : ";48;2";
       append_number(out, c.r);

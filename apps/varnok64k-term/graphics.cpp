@@ -29,9 +29,12 @@ ChafaCanvasMode canvas_mode(Depth depth) {
     case Depth::Indexed256:
       return CHAFA_CANVAS_MODE_INDEXED_240;
     case Depth::Indexed16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
+    case Depth::None:
       break;
   }
-  return CHAFA_CANVAS_MODE_INDEXED_16;
+  // Shapes only: the symbols in the terminal's foreground on its background.
+  return CHAFA_CANVAS_MODE_FGBG;
 }
 
 ChafaPixelMode pixel_mode(Protocol p) {

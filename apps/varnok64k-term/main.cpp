@@ -51,13 +51,6 @@ int printed(int status) {
   return fail(kWriteFailed, std::string("cannot write the help: ") + std::strerror(errno));
 }
 
-bool parse_depth(const std::string& word, terminal::Depth& out) {
-  if (word == "24bit") return out = terminal::Depth::True, true;
-  if (word == "256") return out = terminal::Depth::Indexed256, true;
-  if (word == "16") return out = terminal::Depth::Indexed16, true;
-  return false;
-}
-
 void print_stats(const terminal::PlayStats& stats, pc::Ticks end, std::uint64_t written) {
   const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
   const double emulated = static_cast<double>(end - pc::retrace_time(stats.first_number)) / pc::kTicksPerSecond;
@@ -84,7 +77,9 @@ int main(int argc, char** argv) {
   app.add_option("--graphics", graphics_word,
                  "symbols, sixels, kitty or iterm (default: the best the terminal is known or says to show)")
       ->type_name("KIND");
-  app.add_option("--colours", colours_word, "24bit, 256 or 16 (default: what COLORTERM and terminfo say)")
+  app.add_option("--colours", colours_word,
+                 "24bit, 256, 16 or none (default: none under NO_COLOR, else what COLORTERM, terminfo or the "
+                 "terminal says)")
       ->type_name("N");
   app.add_option("--start", start_word, "start at a scene (its name), a frame (a number) or a time (1:23.5)")
       ->type_name("WHERE");
@@ -115,13 +110,19 @@ int main(int argc, char** argv) {
     return fail(kBadUsage, common::reworded(e, app));
   }
   if (const std::string error = common::misused(app, nullptr); !error.empty()) return fail(kBadUsage, error);
+  const char* term = std::getenv("TERM");
+  const terminal::TermInfo info = terminal::terminfo(STDOUT_FILENO);
   terminal::Graphics graphics(environ);
-  terminal::Protocol protocol = graphics.detected();
+  // A terminal terminfo does not know is taken as the plainest that can show the show.
+  terminal::Protocol protocol = info.known ? graphics.detected() : terminal::Protocol::Symbols;
   if (graphics_word != "auto" && !terminal::parse_protocol(graphics_word, protocol))
     return fail(kBadUsage, "--graphics takes symbols, sixels, kitty or iterm, not '" + graphics_word + "'");
-  terminal::Depth depth = terminal::colour_depth(std::getenv("COLORTERM"), terminal::terminfo_colours(STDOUT_FILENO));
-  if (colours_word != "auto" && !parse_depth(colours_word, depth))
-    return fail(kBadUsage, "--colours takes 24bit, 256 or 16, not '" + colours_word + "'");
+  terminal::Depth depth =
+      info.known ? terminal::colour_depth(std::getenv("COLORTERM"), info.colours) : terminal::Depth::Indexed16;
+  // NO_COLOR, when set and not empty, asks every program for no colour codes.
+  if (const char* no_colour = std::getenv("NO_COLOR"); no_colour && *no_colour) depth = terminal::Depth::None;
+  if (colours_word != "auto" && !terminal::parse_depth(colours_word, depth))
+    return fail(kBadUsage, "--colours takes 24bit, 256, 16 or none, not '" + colours_word + "'");
   viewer::Target start;
   if (!start_word.empty()) {
     const std::optional<viewer::Target> target = common::start_target(start_word.c_str());
@@ -139,6 +140,18 @@ int main(int argc, char** argv) {
   if (const std::string why = playback.start_at(start); !why.empty()) return fail(kBadUsage, "--start: " + why);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return fail(kBadUsage, "standard input and output must be a terminal; varnok64k-capture renders the show to files");
+  if (!term || !*term)
+    return fail(kBadUsage,
+                "TERM is not set, so the terminal is unknown; set it (TERM=xterm-256color, say), or let "
+                "varnok64k-capture render the show to files");
+  if (!std::strcmp(term, "dumb"))
+    return fail(kBadUsage,
+                "TERM=dumb can neither move the cursor nor colour; varnok64k-capture renders the show to files");
+  if (!info.known)
+    std::fprintf(stderr,
+                 "varnok64k-term: TERM=%s is unknown here: taken as a plain VT100-style terminal with 16 colours and "
+                 "symbols (--colours and --graphics choose otherwise)\n",
+                 term);
 
   int wake[2];
   if (pipe(wake) != 0) return fail(kBadUsage, std::string("cannot make a pipe: ") + std::strerror(errno));
@@ -146,9 +159,10 @@ int main(int argc, char** argv) {
   if (!terminal::enter_terminal(STDIN_FILENO)) return fail(kBadUsage, "cannot put the terminal in raw mode");
   // A terminal whose name tells of no images may still show sixels, and one the environment gives
   // no 24-bit colour may have it: it is asked.
-  const bool ask_colour = colours_word == "auto" && depth != terminal::Depth::True;
+  const bool ask_colour =
+      info.known && colours_word == "auto" && depth != terminal::Depth::True && depth != terminal::Depth::None;
   const terminal::Replies replies = terminal::ask_terminal(STDIN_FILENO, STDOUT_FILENO, kQueryMs, ask_colour);
-  if (graphics_word == "auto" && protocol == terminal::Protocol::Symbols && replies.sixels)
+  if (info.known && graphics_word == "auto" && protocol == terminal::Protocol::Symbols && replies.sixels)
     protocol = terminal::Protocol::Sixels;
   if (ask_colour && replies.true_colour) depth = terminal::Depth::True;
 

@@ -10,7 +10,6 @@ namespace terminal {
 
 namespace {
 
-constexpr char kClear[] = "\x1b[0m\x1b[2J";
 // Kitty keeps every image it was sent until told to forget them.
 constexpr char kForgetImages[] = "\x1b_Ga=d\x1b\\";
 
@@ -42,7 +41,8 @@ void Screen::resize(const Size& size) {
 void Screen::switch_to(Shown shown, std::string& out) {
   if (shown == shown_) return;
   if (shown_ == Shown::Image && protocol_ == Protocol::Kitty) out += kForgetImages;
-  out += kClear;
+  // Black around the picture, as in the window.
+  out += black_background(depth_) + "\x1b[2J\x1b[0m";
   writer_.forget();
   status_drawn_ = false;
   shown_ = shown;
@@ -122,7 +122,7 @@ void Screen::draw_status(std::string& out) {
       "\x1b"
       "7";  // the cursor stays where the picture put it
   move_to(out, 1, size_.rows);
-  out += "\x1b[0m\x1b[2K";
+  out += black_background(depth_) + "\x1b[2K\x1b[0m";
   if (!status_.empty()) {
     const auto room = static_cast<std::size_t>(std::max(0, size_.cols - 2));
     out += "\x1b[7m " + status_.substr(0, room) + " \x1b[0m";

@@ -10,8 +10,13 @@ struct Size {
   int width_px = 0, height_px = 0;  // 0 when the terminal does not say
 };
 
-// The colour count terminfo gives for TERM; negative when it knows none.
-int terminfo_colours(int fd);
+struct TermInfo {
+  bool known = false;  // terminfo has an entry for TERM
+  int colours = -1;    // its colour count; negative when it gives none
+};
+
+// What terminfo says of TERM.
+TermInfo terminfo(int fd);
 
 // The terminal's size now.
 Size terminal_size(int fd);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The terminal's colour count from terminfo, apart: <term.h> defines macros that clash with any
+// What terminfo knows of TERM, apart: <term.h> defines macros that clash with any
 // other code.
 #include <curses.h>
 #include <term.h>
@@ -8,12 +8,12 @@
 
 namespace terminal {
 
-int terminfo_colours(int fd) {
+TermInfo terminfo(int fd) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return -1;
-  const int colours = tigetnum(const_cast<char*>("colors"));
+  if (setupterm(nullptr, fd, &error) != OK) return {};
+  TermInfo info{true, tigetnum(const_cast<char*>("colors"))};
   del_curterm(cur_term);
-  return colours;
+  return info;
 }
 
 }  // namespace terminal

@@ -4,6 +4,9 @@
 // whatever is typed while it goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,6 +30,9 @@ void expect_left(const std::string& out) {
   EXPECT_TRUE(left != std::string::npos && left > last_entry) << "the alternate screen is still on";
   const std::size_t hidden = out.rfind("\x1b[?25l"), shown = out.rfind("\x1b[?25h");
   EXPECT_TRUE(shown != std::string::npos && shown > hidden) << "the cursor is still hidden";
+  if (testing::Test::HasFailure())
+    ADD_FAILURE() << out.size() << " bytes, ending "
+                  << testing::PrintToString(out.substr(out.size() - std::min<std::size_t>(out.size(), 300)));
 }
 
 // A terminal that takes its time: the player's query is answered late, and a key comes first.
@@ -53,10 +59,93 @@ TEST(TerminalPlayerPty, WayBackReachesASlowTerminalWhateverIsTyped) {
     player.type("\x11");
     player.read_for(50ms, 1000);
     player.type("\x03");
-    for (int k = 0; k < 1000 && player.finish(0ms) < 0; ++k) player.read_for(50ms, 1000);
+    for (int k = 0; k < 2000 && !player.ended(); ++k) player.read_for(50ms, 1000);
     EXPECT_EQ(player.finish(), 0);
     expect_left(player.output());
   }
+}
+
+// The SGR parameters that set a colour, in all the player wrote.
+std::vector<std::string> colour_codes(const std::string& out) {
+  static const std::regex sgr("\x1b\\[([0-9;:]*)m");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), sgr); it != std::sregex_iterator(); ++it) {
+    std::stringstream params((*it)[1].str());
+    for (std::string p; std::getline(params, p, ';');)
+      if (!p.empty() && p != "0" && p != "5" && p != "7") found.push_back((*it)[0].str());
+  }
+  return found;
+}
+
+std::size_t bytes_above_ascii(const std::string& out) {
+  return static_cast<std::size_t>(std::count_if(out.begin(), out.end(), [](char c) { return c & 0x80; }));
+}
+
+// What the player writes in a text scene, a picture scene and up to its closing line.
+std::string played(const std::vector<std::string>& env, const std::vector<std::string>& args = {}) {
+  std::string all;
+  for (const char* start : {"LogoAscii", "RotaSinus"}) {
+    std::vector<std::string> with = args;
+    with.insert(with.end(), {"--start", start});
+    PtyProgram player(VARNOK_TERM_PLAYER, with, env);
+    player.read_for(1500ms);
+    player.type("\x11");
+    EXPECT_EQ(player.finish(), 0) << start;
+    all += player.output();
+  }
+  std::vector<std::string> with = args;
+  with.insert(with.end(), {"--start", "Apagado"});
+  PtyProgram closing(VARNOK_TERM_PLAYER, with, env);
+  EXPECT_EQ(closing.finish(), 0);
+  const std::size_t left = closing.output().rfind("\x1b[?1049l");
+  EXPECT_TRUE(left != std::string::npos && closing.output().find("Varnok 64K", left) != std::string::npos)
+      << "no closing line";
+  return all + closing.output();
+}
+
+TEST(TerminalPlayerPty, NoColourMeansNoColourCodes) {
+  const std::string out = played({"TERM=xterm-256color", "LANG=C.UTF-8", "NO_COLOR=1", "LSAN_OPTIONS=detect_leaks=0"},
+                                 {"--graphics", "symbols"});
+  EXPECT_EQ(colour_codes(out), std::vector<std::string>{});
+  EXPECT_GT(bytes_above_ascii(out), 0u) << "UTF-8 symbols were expected";
+}
+
+// TERM unset or dumb: refused in one line; unknown: played with 16 colours, in one line's words.
+TEST(TerminalPlayerPty, TermThatCannotPlayIsRefusedAndOneUnknownIsPlain) {
+  const struct {
+    std::vector<std::string> env;
+    int status;
+    const char* line;
+  } cases[] = {
+      {{"TERM=dumb"},
+       2,
+       "varnok64k-term: TERM=dumb can neither move the cursor nor colour; varnok64k-capture renders "
+       "the show to files\r\n"},
+      {{},
+       2,
+       "varnok64k-term: TERM is not set, so the terminal is unknown; set it (TERM=xterm-256color, say), or let "
+       "varnok64k-capture render the show to files\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> env = c.env;
+    env.push_back("LSAN_OPTIONS=detect_leaks=0");
+    PtyProgram player(VARNOK_TERM_PLAYER, {}, env);
+    EXPECT_EQ(player.finish(), c.status);
+    EXPECT_EQ(player.output(), c.line);
+  }
+  PtyProgram player(VARNOK_TERM_PLAYER, {"--start", "RotaSinus"},
+                    {"TERM=varnok-unknown", "LANG=C.UTF-8", "LSAN_OPTIONS=detect_leaks=0"});
+  player.read_for(1500ms);
+  player.type("\x11");
+  EXPECT_EQ(player.finish(), 0);
+  const std::string out = player.output();
+  EXPECT_EQ(out.rfind("varnok64k-term: TERM=varnok-unknown is unknown here: taken as a plain VT100-style terminal with "
+                      "16 colours and symbols (--colours and --graphics choose otherwise)\r\n",
+                      0),
+            0u)
+      << out.substr(0, 200);
+  for (const char* rich : {"\x1b[0;38;2;", "\x1b[0;38;5;", "\x1bP", "\x1b_G"}) EXPECT_FALSE(has(out, rich)) << rich;
+  EXPECT_TRUE(has(out, "\x1b[0;3")) << "no colours of the 16";
 }
 
 }  // namespace

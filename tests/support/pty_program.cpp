@@ -93,13 +93,15 @@ void PtyProgram::type(const std::string& bytes) const {
   [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
 }
 
+bool PtyProgram::ended() {
+  int raw = 0;
+  if (status_ < 0 && waitpid(pid_, &raw, WNOHANG) == pid_) status_ = wait_status(raw);
+  return status_ >= 0;
+}
+
 int PtyProgram::finish(std::chrono::milliseconds timeout) {
   const auto until = Clock::now() + timeout;
-  while (status_ < 0 && Clock::now() < until) {
-    read_for(std::chrono::milliseconds(20));
-    int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) == pid_) status_ = wait_status(raw);
-  }
+  while (!ended() && Clock::now() < until) read_for(std::chrono::milliseconds(20));
   read_for(std::chrono::milliseconds(20));
   return status_;
 }

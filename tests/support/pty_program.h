@@ -27,6 +27,8 @@ class PtyProgram {
   bool read_until(const std::function<bool(const std::string&)>& check,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
   void type(const std::string& bytes) const;
+  // Whether the program has ended; nothing is read.
+  bool ended();
   // Reads on until the program ends, at most `timeout`; its wait status as the shell gives it
   // (128 + signal), -1 if it did not end in time.
   int finish(std::chrono::milliseconds timeout = std::chrono::seconds(30));

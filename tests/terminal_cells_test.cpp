@@ -9,6 +9,7 @@
 
 namespace {
 
+using terminal::Charset;
 using terminal::Depth;
 using terminal::Rgb;
 
@@ -79,7 +80,7 @@ TEST(TerminalCells, TextCellsTakeTheDacAndCodePage437) {
   f.cursor_col = 5;
   f.cursor_row = 7;
   terminal::Cells cells;
-  terminal::text_cells(f.view(), cells);
+  terminal::text_cells(f.view(), Charset::Utf8, cells);
   const terminal::Cell& c = cells.at(2, 1);
   EXPECT_STREQ(c.glyph.data(), "\xe2\x96\x88");
   EXPECT_EQ(c.fg, (Rgb{255, 255, 0}));
@@ -88,12 +89,39 @@ TEST(TerminalCells, TextCellsTakeTheDacAndCodePage437) {
   EXPECT_EQ(cells.at(0, 0).fg, (Rgb{170, 170, 170}));
   EXPECT_EQ(cells.cursor_col, 5);
   EXPECT_EQ(cells.cursor_row, 7);
+  terminal::text_cells(f.view(), Charset::Ascii, cells);
+  EXPECT_STREQ(cells.at(2, 1).glyph.data(), "#");
+}
+
+// Where the locale is not UTF-8, every character the terminal is sent is ASCII, the nearest in look.
+TEST(TerminalCharset, CodePage437AndTextAsAscii) {
+  const struct {
+    std::uint8_t ch;
+    char ascii;
+  } chars[] = {{'A', 'A'},  {0xC9, '+'}, {0xCD, '='}, {0xBA, '|'}, {0xC4, '-'}, {0xB3, '|'}, {0xDA, '+'}, {0xDB, '#'},
+               {0xDF, '#'}, {0xB0, '.'}, {0x82, 'e'}, {0x9A, 'U'}, {0xFE, '#'}, {0x10, '>'}, {0x00, ' '}, {0xFF, ' '}};
+  for (const auto& c : chars) EXPECT_EQ(terminal::cp437_ascii(c.ch), c.ascii) << int(c.ch);
+  for (int ch = 0; ch < 256; ++ch) {
+    const char a = terminal::cp437_ascii(static_cast<std::uint8_t>(ch));
+    EXPECT_TRUE(a >= 0x20 && a < 0x7F) << ch;
+  }
+  const struct {
+    const char* utf8;
+    const char* ascii;
+  } texts[] = {{"paused \u2014 frame 12", "paused - frame 12"},
+               {"\u25a0 Loading", "# Loading"},
+               {"\u2554\u2550\u2557", "+=+"},
+               {"wait\u2026", "wait..."},
+               {"caf\u00e9", "cafe"},
+               {"\u65e5", "?"},
+               {"\xff broken", "? broken"}};
+  for (const auto& t : texts) EXPECT_EQ(terminal::ascii_text(t.utf8), t.ascii) << t.utf8;
 }
 
 TEST(TerminalCells, OnlyChangedCellsAreWrittenAgain) {
   pc::FrameCopy f = text_frame();
   terminal::Cells cells;
-  terminal::text_cells(f.view(), cells);
+  terminal::text_cells(f.view(), Charset::Utf8, cells);
   terminal::CellWriter writer;
   writer.place(3, 2);
   std::string first;
@@ -105,7 +133,7 @@ TEST(TerminalCells, OnlyChangedCellsAreWrittenAgain) {
   EXPECT_EQ(same, "");
 
   f.bytes[pc::text_offset(10, 4)] = 'A';
-  terminal::text_cells(f.view(), cells);
+  terminal::text_cells(f.view(), Charset::Utf8, cells);
   std::string one;
   writer.write(cells, Depth::True, one);
   // The cell at column 10, row 4 of the screen is the terminal's column 12, row 5.
@@ -120,13 +148,14 @@ TEST(TerminalCells, ClosingTextKeepsTheUsedCellsInTheirColours) {
   const char* line = "C:\\>";
   for (int i = 0; line[i]; ++i) f.bytes[pc::text_offset(1 + i, 2)] = static_cast<std::uint8_t>(line[i]);
   f.bytes[pc::text_offset(4, 2) + 1] = 0x0E;  // the prompt's '>' in yellow
-  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::True),
+  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::True, Charset::Utf8),
             "\x1b[0m\n"
             "\x1b[0;38;2;170;170;170;48;2;0;0;0mC:\\\x1b[0;38;2;255;255;0;48;2;0;0;0m>\x1b[0m\n");
-  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::Indexed16),
+  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::Indexed16, Charset::Utf8),
             "\x1b[0m\n\x1b[0;37;40mC:\\\x1b[0;93;40m>\x1b[0m\n");
   // NO_COLOR: the terminal's own colours.
-  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::None), "\x1b[0m\n\x1b[0mC:\\\x1b[0m>\x1b[0m\n");
+  EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::None, Charset::Ascii),
+            "\x1b[0m\n\x1b[0mC:\\\x1b[0m>\x1b[0m\n");
 }
 
 }  // namespace

@@ -15,10 +15,14 @@ Rgb dac_colour(const std::uint8_t* dac, int attribute) {
   return {display::widen_dac(c[0]), display::widen_dac(c[1]), display::widen_dac(c[2])};
 }
 
-Cell text_cell(const std::uint8_t* text, const std::uint8_t* dac, int col, int row) {
+Cell text_cell(const std::uint8_t* text, const std::uint8_t* dac, Charset charset, int col, int row) {
   const std::uint8_t* p = text + pc::text_offset(col, row);
   Cell cell;
-  std::strncpy(cell.glyph.data(), display::cp437_utf8(p[0]), cell.glyph.size() - 1);
+  if (charset == Charset::Utf8) {
+    std::strncpy(cell.glyph.data(), display::cp437_utf8(p[0]), cell.glyph.size() - 1);
+  } else {
+    cell.glyph[0] = cp437_ascii(p[0]);
+  }
   cell.fg = dac_colour(dac, p[1]);
   cell.bg = dac_colour(dac, (p[1] >> 4) & 0x07);
   cell.blink = (p[1] & 0x80) != 0;
@@ -42,15 +46,16 @@ void Cells::resize(int c, int r) {
   cells.assign(static_cast<std::size_t>(c) * r, Cell{});
 }
 
-void text_cells(const pc::FrameView& frame, Cells& out) {
+void text_cells(const pc::FrameView& frame, Charset charset, Cells& out) {
   if (out.cols != pc::kTextCols || out.rows != pc::kTextRows) out.resize(pc::kTextCols, pc::kTextRows);
   for (int row = 0; row < pc::kTextRows; ++row)
-    for (int col = 0; col < pc::kTextCols; ++col) out.at(col, row) = text_cell(frame.text, frame.dac, col + 1, row + 1);
+    for (int col = 0; col < pc::kTextCols; ++col)
+      out.at(col, row) = text_cell(frame.text, frame.dac, charset, col + 1, row + 1);
   out.cursor_col = frame.cursor_col;
   out.cursor_row = frame.cursor_row;
 }
 
-std::string closing_text(const std::uint8_t* text, const std::uint8_t* dac, Depth depth) {
+std::string closing_text(const std::uint8_t* text, const std::uint8_t* dac, Depth depth, Charset charset) {
   auto used = [text](int col, int row) {
     const std::uint8_t* p = text + pc::text_offset(col, row);
     // A blank on a coloured background still shows.
@@ -66,7 +71,7 @@ std::string closing_text(const std::uint8_t* text, const std::uint8_t* dac, Dept
     while (end > 0 && !used(end, row)) --end;
     Cell style;
     for (int col = 1; col <= end; ++col) {
-      const Cell cell = text_cell(text, dac, col, row);
+      const Cell cell = text_cell(text, dac, charset, col, row);
       if (col == 1 || cell.fg != style.fg || cell.bg != style.bg || cell.blink != style.blink)
         append_style(out, style = cell, depth);
       out += cell.glyph.data();

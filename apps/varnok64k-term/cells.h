@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "apps/varnok64k-term/charset.h"
 #include "apps/varnok64k-term/colours.h"
 #include "pc/machine.h"
 
@@ -31,11 +32,11 @@ struct Cells {
 void append_style(std::string& out, const Cell& cell, Depth depth);
 
 // A text frame's cells as the VGA shows them: the DAC's colours for the attribute, attribute bit 7
-// blinking, and the cursor.
-void text_cells(const pc::FrameView& frame, Cells& out);
+// blinking, and the cursor; the characters in the charset.
+void text_cells(const pc::FrameView& frame, Charset charset, Cells& out);
 
 // The screen's last text as it stays in the terminal: up to the last row and column that hold
 // more than blanks, each row coloured and ended with the colours reset and a line feed.
-std::string closing_text(const std::uint8_t* text, const std::uint8_t* dac, Depth depth);
+std::string closing_text(const std::uint8_t* text, const std::uint8_t* dac, Depth depth, Charset charset);
 
 }  // namespace terminal

@@ -77,10 +77,24 @@ const char* protocol_name(Protocol p) { return kNames[static_cast<int>(p)]; }
 Graphics::Graphics(char** environment) : chafa_(new Chafa) {
   chafa_->info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
   chafa_->symbols = chafa_symbol_map_new();
-  // Blocks and the space: solid colours that average as the picture does, in any font.
-  chafa_symbol_map_add_by_tags(chafa_->symbols,
-                               static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-  chafa_symbol_map_remove_by_tags(chafa_->symbols, CHAFA_SYMBOL_TAG_WIDE);
+  choose_symbols("", Charset::Utf8, false);
+}
+
+bool Graphics::choose_symbols(const std::string& selectors, Charset charset, bool linux_console) {
+  // Blocks and the space: solid colours that average as the picture does, in most fonts.
+  std::string chosen = selectors.empty() ? linux_console ? "space+solid+half" : "block+space-wide" : selectors;
+  if (selectors.empty() && charset == Charset::Ascii) chosen = "ascii+space";
+  ChafaSymbolMap* map = chafa_symbol_map_new();
+  GError* error = nullptr;
+  if (!chafa_symbol_map_apply_selectors(map, chosen.c_str(), &error)) {
+    g_error_free(error);
+    chafa_symbol_map_unref(map);
+    return false;
+  }
+  if (charset == Charset::Ascii) chafa_symbol_map_remove_by_range(map, 0x80, 0x10FFFF);
+  chafa_symbol_map_unref(chafa_->symbols);
+  chafa_->symbols = map;
+  return true;
 }
 
 Graphics::~Graphics() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/varnok64k-term/cells.h"
+#include "apps/varnok64k-term/charset.h"
 #include "apps/varnok64k-term/colours.h"
 #include "apps/varnok64k-term/layout.h"
 #include "display/display.h"
@@ -28,6 +29,11 @@ class Graphics {
 
   // The best the terminal is known to show: kitty, iTerm2 or sixel images, else symbols.
   Protocol detected() const;
+  // The symbols pictures are drawn with, as chafa's selectors ("block+space", "ascii", "half" ...),
+  // limited to ASCII in that charset; an empty string for the default, blocks and the space
+  // (halves only on the Linux console, whose fonts lack the rest). False for selectors chafa
+  // does not take.
+  bool choose_symbols(const std::string& selectors, Charset charset, bool linux_console);
   // What the next pictures are made for.
   void configure(Protocol protocol, Depth depth, const Area& area);
   // The picture as cells of symbols (symbols only).

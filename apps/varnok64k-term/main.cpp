@@ -18,6 +18,7 @@
 #include "apps/common/refusals.h"
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k-term/cells.h"
+#include "apps/varnok64k-term/charset.h"
 #include "apps/varnok64k-term/graphics.h"
 #include "apps/varnok64k-term/output_thread.h"
 #include "apps/varnok64k-term/term_player.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   stats.started = viewer::Clock::now();
   // A closed terminal is a write error to report, not a signal to die of.
   signal(SIGPIPE, SIG_IGN);
-  std::string graphics_word = "auto", colours_word = "auto", start_word, screenshots = ".";
+  std::string graphics_word = "auto", colours_word = "auto", symbols_word, start_word, screenshots = ".";
   bool paused = false, gentle_flashes = false;
   CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics."};
   common::keep_misuse(app);
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
                  "24bit, 256, 16 or none (default: none under NO_COLOR, else what COLORTERM, terminfo or the "
                  "terminal says)")
       ->type_name("N");
+  app.add_option("--symbols", symbols_word,
+                 "the symbols pictures are drawn with, as chafa's selectors: block, half, quad, sextant, braille, "
+                 "ascii ... joined by + and - (default: block+space-wide; ASCII alone where the locale is not UTF-8)")
+      ->type_name("SET");
   app.add_option("--start", start_word, "start at a scene (its name), a frame (a number) or a time (1:23.5)")
       ->type_name("WHERE");
   app.add_flag("--paused", paused, "start paused (at --start's moment when given)");
@@ -111,8 +116,12 @@ int main(int argc, char** argv) {
   }
   if (const std::string error = common::misused(app, nullptr); !error.empty()) return fail(kBadUsage, error);
   const char* term = std::getenv("TERM");
+  const terminal::Charset charset = terminal::locale_charset();
   const terminal::TermInfo info = terminal::terminfo(STDOUT_FILENO);
   terminal::Graphics graphics(environ);
+  if (!graphics.choose_symbols(symbols_word, charset, term && !std::strcmp(term, "linux")))
+    return fail(kBadUsage,
+                "--symbols takes chafa's symbol selectors (block+space, ascii, half ...), not '" + symbols_word + "'");
   // A terminal terminfo does not know is taken as the plainest that can show the show.
   terminal::Protocol protocol = info.known ? graphics.detected() : terminal::Protocol::Symbols;
   if (graphics_word != "auto" && !terminal::parse_protocol(graphics_word, protocol))
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
   settings.typed = replies.typed;
   settings.protocol = protocol;
   settings.depth = depth;
+  settings.charset = charset;
   pc::RunResult result{};
   terminal::Ending ending;
   std::uint64_t written = 0;
@@ -194,7 +204,7 @@ int main(int argc, char** argv) {
     print_stats(stats, result.time, written);
   if (ending == terminal::Ending::LostTerminal) return common::kLost;
   if (ending == terminal::Ending::User) return 0;
-  const std::string closing = terminal::closing_text(result.text.data(), result.dac.data(), depth);
+  const std::string closing = terminal::closing_text(result.text.data(), result.dac.data(), depth, charset);
   std::fwrite(closing.data(), 1, closing.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     return fail(kWriteFailed, std::string("cannot write the closing line: ") + std::strerror(errno));

@@ -56,7 +56,7 @@ std::string Screen::frame(const pc::FrameCopy& frame, const display::Image& pict
   if (as_text) {
     switch_to(Shown::Text, out);
     writer_.place(text_.col, text_.row);
-    text_cells(frame.view(), cells_);
+    text_cells(frame.view(), charset_, cells_);
     writer_.write(cells_, depth_, out);
   } else {
     if (!configured_) {
@@ -80,7 +80,9 @@ std::string Screen::frame(const pc::FrameCopy& frame, const display::Image& pict
   return out;
 }
 
-std::string Screen::overlay(const std::vector<std::string>& lines) {
+std::string Screen::overlay(const std::vector<std::string>& given) {
+  std::vector<std::string> lines;
+  for (const std::string& line : given) lines.push_back(in_charset(line, charset_));
   std::size_t width = 0;
   for (const std::string& line : lines) width = std::max(width, cells_of(line));
   const int cols = static_cast<int>(width) + 2;
@@ -102,8 +104,9 @@ std::string Screen::overlay(const std::vector<std::string>& lines) {
 
 std::string Screen::status(const std::string& text) {
   std::string out;
-  if (text == status_ && status_drawn_) return out;
-  status_ = text;
+  const std::string said = in_charset(text, charset_);
+  if (said == status_ && status_drawn_) return out;
+  status_ = said;
   draw_status(out);
   return out;
 }

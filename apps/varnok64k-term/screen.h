@@ -15,8 +15,8 @@ namespace terminal {
 
 class Screen {
  public:
-  Screen(Graphics& graphics, Protocol protocol, Depth depth)
-      : graphics_(graphics), protocol_(protocol), depth_(depth) {}
+  Screen(Graphics& graphics, Protocol protocol, Depth depth, Charset charset)
+      : graphics_(graphics), protocol_(protocol), depth_(depth), charset_(charset) {}
 
   // The terminal has this size (at the start, and after each resize): the next frame is drawn whole.
   void resize(const Size& size);
@@ -39,6 +39,7 @@ class Screen {
   Graphics& graphics_;
   const Protocol protocol_;
   const Depth depth_;
+  const Charset charset_;
   Size size_;
   Area text_, picture_;
   Shown shown_ = Shown::Nothing;

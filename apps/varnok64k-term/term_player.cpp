@@ -36,7 +36,7 @@ class Player {
         viewer_(playback.viewer()),
         output_(output),
         stats_(stats),
-        screen_(graphics, s.protocol, s.depth),
+        screen_(graphics, s.protocol, s.depth, s.charset),
         help_(viewer::help_lines(viewer::Screen::Terminal)) {
     screen_.resize(terminal_size(s.out_fd));
   }

@@ -20,6 +20,7 @@ struct PlayerSettings {
   std::string typed;  // keys read before the player began (during the terminal's queries)
   Protocol protocol = Protocol::Symbols;
   Depth depth = Depth::True;
+  Charset charset = Charset::Utf8;
 };
 
 // How the run met the wall clock, for VARNOK64K_STATS.

@@ -106,6 +106,9 @@ TEST(TerminalPlayerCommandLine, RefusalsNameTheOptionInOneLine) {
       {{"stray"}, "varnok64k-term: unexpected argument 'stray'; see --help\n"},
       {{"--start"}, "varnok64k-term: --start: needs WHERE\n"},
       {{"--start", "fin", "--start", "fin"}, "varnok64k-term: --start: given twice\n"},
+      {{"--symbols", "blocks+nonsense"},
+       "varnok64k-term: --symbols takes chafa's symbol selectors (block+space, ascii, half ...), not "
+       "'blocks+nonsense'\n"},
   };
   for (const auto& c : cases) {
     const auto run = testing_support::run_program(VARNOK_TERM_PLAYER, c.args);

@@ -110,6 +110,13 @@ TEST(TerminalPlayerPty, NoColourMeansNoColourCodes) {
   EXPECT_GT(bytes_above_ascii(out), 0u) << "UTF-8 symbols were expected";
 }
 
+TEST(TerminalPlayerPty, LocaleNotUtf8MeansAsciiAlone) {
+  const std::string out =
+      played({"TERM=xterm-256color", "LANG=C", "LSAN_OPTIONS=detect_leaks=0"}, {"--graphics", "symbols"});
+  EXPECT_EQ(bytes_above_ascii(out), 0u);
+  EXPECT_FALSE(colour_codes(out).empty());
+}
+
 // TERM unset or dumb: refused in one line; unknown: played with 16 colours, in one line's words.
 TEST(TerminalPlayerPty, TermThatCannotPlayIsRefusedAndOneUnknownIsPlain) {
   const struct {

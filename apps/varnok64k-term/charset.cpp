@@ -52,8 +52,7 @@ char32_t next_code_point(std::string_view& s) {
 Charset locale_charset() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  return codeset && (!std::strcmp(codeset, "UTF-8") || !std::strcmp(codeset, "utf8")) ? Charset::Utf8
-                                                                                        : Charset::Ascii;
+  return codeset && (!std::strcmp(codeset, "UTF-8") || !std::strcmp(codeset, "utf8")) ? Charset::Utf8 : Charset::Ascii;
 }
 
 char cp437_ascii(std::uint8_t ch) {

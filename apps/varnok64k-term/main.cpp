@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
   const bool ask_colour =
       info.known && colours_word == "auto" && depth != terminal::Depth::True && depth != terminal::Depth::None;
   const terminal::Replies replies = terminal::ask_terminal(STDIN_FILENO, STDOUT_FILENO, kQueryMs, ask_colour);
+  if (replies.answered) terminal::terminal_answers();
   if (info.known && graphics_word == "auto" && protocol == terminal::Protocol::Symbols && replies.sixels)
     protocol = terminal::Protocol::Sixels;
   if (ask_colour && replies.true_colour) depth = terminal::Depth::True;

@@ -2,9 +2,11 @@
 // Raw mode, the alternate screen, the signals, and the terminal put back as it was.
 #include "apps/varnok64k-term/terminal.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,12 +20,18 @@ namespace {
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 // CAN first ends any sequence a fatal signal cut.
 constexpr char kLeave[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The device status query: its reply says the terminal has read all that came before it. A
+// drain does not: a pseudo-terminal's drain ends once the bytes are in its buffer, which a
+// signal key flushes unread once the terminal is cooked again.
+constexpr char kStatusQuery[] = "\x1b[5n";
+// How long a terminal that answers may take to read what it was sent (a slow link's buffers).
+constexpr int kReadAllMs = 5000;
 // How long a fatal signal's way back may take before the process dies anyway.
 constexpr unsigned kFatalSeconds = 6;
 
 int terminal_fd = -1;
 termios saved{}, raw{};
-std::atomic<bool> entered{false};
+std::atomic<bool> entered{false}, answers{false};
 std::atomic<unsigned> continued{0};
 int wake = -1;
 
@@ -71,6 +79,38 @@ void on_fatal(int sig) {
   leave_terminal();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// Milliseconds on the monotonic clock; async-signal-safe.
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+// Reads until the reply to the status query ("ESC [ 0 n", or any "ESC [ digits n") or the time
+// is up; the bytes before it are keys typed as the player went, and go with it.
+void await_status_reply(int ms) {
+  const long long until = now_ms() + ms;
+  char before[2] = {0, 0};
+  bool in_reply = false;
+  for (;;) {
+    const long long left = until - now_ms();
+    pollfd p{terminal_fd, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1) return;
+    char bytes[256];
+    const ssize_t n = read(terminal_fd, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char b = bytes[i];
+      if (before[0] == '\x1b' && before[1] == '[') in_reply = true;
+      if (in_reply && b == 'n') return;
+      if (in_reply && !(b >= '0' && b <= '9')) in_reply = false;
+      before[0] = before[1];
+      before[1] = b;
+    }
+  }
 }
 
 void catch_with(int sig, void (*handler)(int), int flags) {
@@ -123,13 +163,21 @@ bool enter_terminal(int fd) {
   return take_terminal();
 }
 
+void terminal_answers() { answers = true; }
+
 void leave_terminal(bool lost) {
   if (!entered.exchange(false)) return;
   // Raw mode holds until the terminal has read all, the way back included: a Ctrl+C or Ctrl+Z
   // typed meanwhile is a byte, not a signal that makes the system flush the output not yet read.
   if (!lost) tcdrain(terminal_fd);
   write_all(terminal_fd, kLeave, sizeof kLeave - 1);
-  if (!lost) tcdrain(terminal_fd);
+  if (!lost) {
+    tcdrain(terminal_fd);
+    if (answers) {
+      write_all(terminal_fd, kStatusQuery, sizeof kStatusQuery - 1);
+      await_status_reply(kReadAllMs);
+    }
+  }
   tcsetattr(terminal_fd, lost ? TCSANOW : TCSADRAIN, &saved);
 }
 

@@ -30,7 +30,10 @@ void catch_signals(int wake_fd);
 
 // Raw mode and the alternate screen on fd (both in and out); false when fd is no terminal.
 bool enter_terminal(int fd);
-// Back as it was: the output drained, the way back written and drained, then cooked mode.
+// The terminal answers queries (it replied to one): the way back waits for it to have read all.
+void terminal_answers();
+// Back as it was: the output drained, the way back written and drained and, where the terminal
+// answers queries, its reply to one after it awaited (a few seconds at most), then cooked mode.
 // `lost`: the terminal takes nothing any more, so nothing is waited for. Safe to call more than
 // once, and from a signal handler.
 void leave_terminal(bool lost = false);

@@ -30,9 +30,6 @@ void expect_left(const std::string& out) {
   EXPECT_TRUE(left != std::string::npos && left > last_entry) << "the alternate screen is still on";
   const std::size_t hidden = out.rfind("\x1b[?25l"), shown = out.rfind("\x1b[?25h");
   EXPECT_TRUE(shown != std::string::npos && shown > hidden) << "the cursor is still hidden";
-  if (testing::Test::HasFailure())
-    ADD_FAILURE() << out.size() << " bytes, ending "
-                  << testing::PrintToString(out.substr(out.size() - std::min<std::size_t>(out.size(), 300)));
 }
 
 // A terminal that takes its time: the player's query is answered late, and a key comes first.
@@ -42,8 +39,10 @@ TEST(TerminalPlayerPty, KeyTypedWhileTheTerminalIsAskedReachesThePlayer) {
   player.type("\x03");
   std::this_thread::sleep_for(100ms);
   player.type("\x1b[?62c");
-  // Ctrl+C ends the show.
-  EXPECT_EQ(player.finish(10s), 0) << "still playing";
+  // Ctrl+C ends the show; the way back asks whether the terminal has read all.
+  ASSERT_TRUE(player.read_until([](const std::string& out) { return has(out, "\x1b[5n"); }, 10s)) << "still playing";
+  player.type("\x1b[0n");
+  EXPECT_EQ(player.finish(), 0);
   expect_left(player.output());
 }
 
@@ -59,7 +58,15 @@ TEST(TerminalPlayerPty, WayBackReachesASlowTerminalWhateverIsTyped) {
     player.type("\x11");
     player.read_for(50ms, 1000);
     player.type("\x03");
-    for (int k = 0; k < 2000 && !player.ended(); ++k) player.read_for(50ms, 1000);
+    // A terminal answers the status query once it has read all before it.
+    bool answered = false;
+    for (int k = 0; k < 2000 && !player.ended(); ++k) {
+      player.read_for(50ms, 1000);
+      if (!answered && has(player.output(), "\x1b[5n")) {
+        answered = true;
+        player.type("\x1b[0n");
+      }
+    }
     EXPECT_EQ(player.finish(), 0);
     expect_left(player.output());
   }

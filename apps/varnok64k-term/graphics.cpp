@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "apps/varnok64k-term/kitty_image.h"
+
 namespace terminal {
 
 namespace {
@@ -63,7 +65,8 @@ struct Graphics::Chafa {
   ChafaSymbolMap* symbols = nullptr;
   ChafaCanvas* canvas = nullptr;
   Protocol protocol = Protocol::Symbols;
-  std::vector<std::uint8_t> rgba;
+  Area area;
+  KittyImages kitty;
 };
 
 bool parse_protocol(const std::string& word, Protocol& out) {
@@ -133,6 +136,7 @@ void Graphics::configure(Protocol protocol, Depth depth, const Area& area) {
   chafa_->canvas = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
   chafa_->protocol = protocol;
+  chafa_->area = area;
 }
 
 void Graphics::fill(const display::Image& picture) {
@@ -161,6 +165,8 @@ void Graphics::draw(const display::Image& picture, Cells& out) {
 }
 
 std::string Graphics::print(const display::Image& picture) {
+  // kitty scales the show's own pixels itself: sent small, as a PNG, not as chafa's raw RGBA.
+  if (chafa_->protocol == Protocol::Kitty) return chafa_->kitty.show(picture, chafa_->area.cols, chafa_->area.rows);
   fill(picture);
   GString* s = chafa_canvas_print(chafa_->canvas, chafa_->info);
   std::string out(s->str, s->len);

@@ -10,8 +10,8 @@ namespace terminal {
 
 namespace {
 
-// Kitty keeps every image it was sent until told to forget them.
-constexpr char kForgetImages[] = "\x1b_Ga=d\x1b\\";
+// kitty keeps every image it was sent until told to forget them.
+constexpr char kForgetImages[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 void move_to(std::string& out, int col, int row) {
   out += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
@@ -70,7 +70,6 @@ std::string Screen::frame(const pc::FrameCopy& frame, const display::Image& pict
       writer_.write(cells_, depth_, out);
     } else {
       switch_to(Shown::Image, out);
-      if (protocol_ == Protocol::Kitty) out += kForgetImages;
       out += "\x1b[?25l";
       move_to(out, picture_.col, picture_.row);
       out += graphics_.print(picture);

@@ -167,7 +167,14 @@ void Graphics::draw(const display::Image& picture, Cells& out) {
 std::string Graphics::print(const display::Image& picture) {
   // kitty scales the show's own pixels itself: sent small, as a PNG, not as chafa's raw RGBA.
   if (chafa_->protocol == Protocol::Kitty) return chafa_->kitty.show(picture, chafa_->area.cols, chafa_->area.rows);
-  fill(picture);
+  if (chafa_->protocol == Protocol::Sixels) {
+    // Scaled to the sixels' own size as the window and the capture tool scale: chafa's own
+    // scaling leaves colours between the show's that cost a third more bytes.
+    const Area& a = chafa_->area;
+    fill(display::scale_4_3(picture, a.cols * a.cell_width, a.rows * a.cell_height));
+  } else {
+    fill(picture);
+  }
   GString* s = chafa_canvas_print(chafa_->canvas, chafa_->info);
   std::string out(s->str, s->len);
   g_string_free(s, TRUE);

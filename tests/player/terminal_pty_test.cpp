@@ -124,6 +124,37 @@ TEST(TerminalPlayerPty, LocaleNotUtf8MeansAsciiAlone) {
   EXPECT_FALSE(colour_codes(out).empty());
 }
 
+// The image bytes of the one frame a paused player shows at `frame`, the picture 640x480 (80x30
+// cells of 8x16), sent as `term` makes the player send it.
+std::string image_of_frame(const std::string& term, const std::string& graphics, int frame) {
+  PtyProgram player(VARNOK_TERM_PLAYER, {"--start", std::to_string(frame), "--paused", "--graphics", graphics},
+                    {"TERM=" + term, "LANG=C.UTF-8", "LSAN_OPTIONS=detect_leaks=0"}, 100, 31);
+  const char* begin = graphics == "kitty" ? "\x1b_Ga=T" : "\x1bP0;1;0q";
+  EXPECT_TRUE(player.read_until([&](const std::string& out) {
+    const std::size_t at = out.find(begin);
+    return at != std::string::npos && out.find(graphics == "kitty" ? "\x1b_Ga=d" : "\x1b\\", at) != std::string::npos;
+  }));
+  player.type("\x11");
+  player.finish();
+  const std::string& out = player.output();
+  const std::size_t at = out.find(begin);
+  const std::size_t end = out.find(graphics == "kitty" ? "\x1b_Ga=d" : "\x1b\\", at);
+  return at == std::string::npos || end == std::string::npos ? "" : out.substr(at, end - at);
+}
+
+// kitty is sent the show's own pixels as a PNG: never more bytes than the sixels of the frame.
+TEST(TerminalPlayerPty, KittyFrameIsNoLargerThanTheSixelFrame) {
+  for (const int frame : {4500, 7000, 8000}) {
+    SCOPED_TRACE(frame);
+    const std::string sixels = image_of_frame("xterm-256color", "sixels", frame);
+    const std::string kitty = image_of_frame("xterm-kitty", "kitty", frame);
+    ASSERT_FALSE(sixels.empty());
+    ASSERT_FALSE(kitty.empty());
+    EXPECT_NE(sixels.find("\"1;1;640;480"), std::string::npos) << sixels.substr(0, 30);
+    EXPECT_LE(kitty.size(), sixels.size());
+  }
+}
+
 // TERM unset or dumb: refused in one line; unknown: played with 16 colours, in one line's words.
 TEST(TerminalPlayerPty, TermThatCannotPlayIsRefusedAndOneUnknownIsPlain) {
   const struct {

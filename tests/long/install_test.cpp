@@ -78,6 +78,7 @@ TEST_F(InstallTest, PutsBothProgramsPagesDesktopEntryMetainfoAndIconsInTheirPlac
         "share/doc/varnok64k/copyright", "share/doc/varnok64k/changelog.gz", "share/doc/varnok64k/README.md",
         "share/doc/varnok64k/docs/player.md", "share/doc/varnok64k/docs/terminal.md"})
     EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
+  EXPECT_TRUE(fs::is_regular_file(installed("share/icons/hicolor/scalable/apps/varnok64k.svg")));
   for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
     EXPECT_TRUE(fs::is_regular_file(installed("share/icons/hicolor/" + std::string(size) + "/apps/varnok64k.png")))
         << size;

@@ -16,6 +16,7 @@
 #include "apps/common/licence_lines.h"
 #include "apps/common/option_words.h"
 #include "apps/common/refusals.h"
+#include "apps/common/runnable_name.h"
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k-term/cells.h"
 #include "apps/varnok64k-term/charset.h"
@@ -147,15 +148,15 @@ int main(int argc, char** argv) {
       });
   // Before the terminal is taken; the playback keeps what the run to the start saw.
   if (const std::string why = playback.start_at(start); !why.empty()) return fail(kBadUsage, "--start: " + why);
+  const std::string capture = common::runnable_name("varnok64k-capture");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    return fail(kBadUsage, "standard input and output must be a terminal; varnok64k-capture renders the show to files");
+    return fail(kBadUsage, "standard input and output must be a terminal; " + capture + " renders the show to files");
   if (!term || !*term)
-    return fail(kBadUsage,
-                "TERM is not set, so the terminal is unknown; set it (TERM=xterm-256color, say), or let "
-                "varnok64k-capture render the show to files");
+    return fail(kBadUsage, "TERM is not set, so the terminal is unknown; set it (TERM=xterm-256color, say), or let " +
+                               capture + " render the show to files");
   if (!std::strcmp(term, "dumb"))
     return fail(kBadUsage,
-                "TERM=dumb can neither move the cursor nor colour; varnok64k-capture renders the show to files");
+                "TERM=dumb can neither move the cursor nor colour; " + capture + " renders the show to files");
   if (!info.known)
     std::fprintf(stderr,
                  "varnok64k-term: TERM=%s is unknown here: taken as a plain VT100-style terminal with 16 colours and "

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "apps/common/exit_status.h"
+#include "apps/common/runnable_name.h"
 #include "apps/common/screenshot.h"
 #include "apps/varnok64k/options.h"
 #include "apps/varnok64k/pointer.h"
@@ -309,9 +310,10 @@ int main(int argc, char** argv) {
   player::catch_x11_errors();
   if (!init_video()) {
     // Over SSH or on a console the show can still be seen, in the terminal.
-    std::fprintf(stderr, "varnok64k: no display to open a window on: %s; %s\n", no_display_reason().c_str(),
-                 isatty(STDOUT_FILENO) ? "varnok64k-term plays the show in this terminal"
-                                       : "varnok64k-capture renders the show to files without one");
+    const bool terminal = isatty(STDOUT_FILENO);
+    std::fprintf(stderr, "varnok64k: no display to open a window on: %s; %s %s\n", no_display_reason().c_str(),
+                 common::runnable_name(terminal ? "varnok64k-term" : "varnok64k-capture").c_str(),
+                 terminal ? "plays the show in this terminal" : "renders the show to files without one");
     return common::kBadUsage;
   }
   pc::RunResult result{};
@@ -321,9 +323,8 @@ int main(int argc, char** argv) {
     player::SignalWatch signals(ask_to_close, close_now);
     player::Window window;
     if (!window.open({options.scale, options.fullscreen, options.native_refresh})) {
-      std::fprintf(stderr,
-                   "varnok64k: cannot open a window (%s); varnok64k-capture renders the show to files without one\n",
-                   SDL_GetError());
+      std::fprintf(stderr, "varnok64k: cannot open a window (%s); %s renders the show to files without one\n",
+                   SDL_GetError(), common::runnable_name("varnok64k-capture").c_str());
       window.close();
       SDL_Quit();
       return common::kBadUsage;

@@ -156,20 +156,22 @@ TEST(TerminalPlayerPty, KittyFrameIsNoLargerThanTheSixelFrame) {
 }
 
 // TERM unset or dumb: refused in one line; unknown: played with 16 colours, in one line's words.
+// The build's capture tool is on no PATH: the line names it by its path.
 TEST(TerminalPlayerPty, TermThatCannotPlayIsRefusedAndOneUnknownIsPlain) {
+  const std::string capture = VARNOK_CAPTURE;
   const struct {
     std::vector<std::string> env;
     int status;
-    const char* line;
+    std::string line;
   } cases[] = {
       {{"TERM=dumb"},
        2,
-       "varnok64k-term: TERM=dumb can neither move the cursor nor colour; varnok64k-capture renders "
-       "the show to files\r\n"},
+       "varnok64k-term: TERM=dumb can neither move the cursor nor colour; " + capture +
+           " renders the show to files\r\n"},
       {{},
        2,
-       "varnok64k-term: TERM is not set, so the terminal is unknown; set it (TERM=xterm-256color, say), or let "
-       "varnok64k-capture render the show to files\r\n"},
+       "varnok64k-term: TERM is not set, so the terminal is unknown; set it (TERM=xterm-256color, say), or let " +
+           capture + " render the show to files\r\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> env = c.env;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The player window icon: the page icon picture (apps/varnok64k-web/icon.png) as a palette
+// The player window icon: packaging/icons/varnok64k-window-32.png as a palette
 // and rows of its indices. Made by scripts/make-icon; do not edit.
 #pragma once
 

@@ -140,8 +140,9 @@ TEST_F(PlayerTest, ClosingTheWindowEndsThePlayerWithinFiveSeconds) {
   std::printf("window closed: exit after %lld ms\n", static_cast<long long>(took.count()));
 }
 
-TEST_F(PlayerTest, WindowIconIsThePagesIconPicture) {
-  const auto picture = testing_support::read_png(std::string(VARNOK_SOURCE_DIR) + "/apps/varnok64k-web/icon.png");
+TEST_F(PlayerTest, WindowIconIsItsPicture) {
+  const auto picture =
+      testing_support::read_png(std::string(VARNOK_SOURCE_DIR) + "/packaging/icons/varnok64k-window-32.png");
   ASSERT_TRUE(picture.has_value());
   std::ostringstream expected;
   expected << "_NET_WM_ICON = " << picture->width << ", " << picture->height;

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "apps/common/png_file.h"
 #include "apps/varnok64k-capture/outputs/output_error.h"
 
 namespace capture {
@@ -36,11 +35,21 @@ void PngSink::frame(CapturedFrame& frame) {
   const display::Image& native = frame.picture();
   const int width = size_ ? size_->width : native.width * scale_;
   const int height = size_ ? size_->height : aspect_ ? width * 3 / 4 : native.height * scale_;
-  std::string error;
-  if (!common::encode_png(display::scale_4_3(native, width, height), png_, error))
-    throw OutputError(folder_.dir() + ": " + error);
-  write(frame.view().number, "png", png_.data(), png_.size());
+  write_encoded(false);
+  // Memory stays bounded: the show waits for the oldest frame in flight.
+  while (lanes_.full()) write(lanes_.take(true));
+  lanes_.push(frame.view().number, native, width, height);
   ++frames_;
+}
+
+void PngSink::finish() { write_encoded(true); }
+
+void PngSink::write_encoded(bool wait) {
+  while (const auto encoded = lanes_.take(wait)) write(encoded);
+}
+
+void PngSink::write(const std::optional<PngLanes::Encoded>& encoded) {
+  if (encoded) FolderSink::write(encoded->frame, "png", encoded->png->data(), encoded->png->size());
 }
 
 }  // namespace capture

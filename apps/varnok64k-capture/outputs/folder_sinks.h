@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnok64k-capture/encoders/png_lanes.h"
 #include "apps/varnok64k-capture/encoders/video.h"
 #include "apps/varnok64k-capture/outputs/output_folder.h"
 #include "apps/varnok64k-capture/outputs/sink.h"
@@ -42,18 +43,24 @@ class DumpSink : public FolderSink {
 };
 
 // NNNNNN.png, the picture a viewer sees: at the display's size times scale, shaped to 4:3
-// with aspect, or at one 4:3 size for both modes.
+// with aspect, or at one 4:3 size for both modes. Encoded on every core, written in order.
 class PngSink : public FolderSink {
  public:
   PngSink(const std::string& dir, int scale, bool aspect, std::optional<Size> size)
-      : FolderSink(dir), scale_(scale), aspect_(aspect), size_(size) {}
+      : FolderSink(dir), scale_(scale), aspect_(aspect), size_(size), lanes_(dir, usable_cores()) {}
   void frame(CapturedFrame& frame) override;
+  std::optional<std::uint64_t> behind() override { return lanes_.oldest(); }
+  void finish() override;
 
  private:
+  // The frames encoded so far, in order; with `wait`, every frame.
+  void write_encoded(bool wait);
+  void write(const std::optional<PngLanes::Encoded>& encoded);
+
   int scale_;
   bool aspect_;  // 4:3
   std::optional<Size> size_;
-  std::vector<std::uint8_t> png_;
+  PngLanes lanes_;
 };
 
 }  // namespace capture

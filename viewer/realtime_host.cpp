@@ -184,7 +184,7 @@ void RealTimeHost::wait_until(pc::Ticks t) {
       if (t <= step_limit_) break;
     } else {
       until = wall(t);
-      if (clock_() >= until) break;
+      if (clock_() >= until && !waiter_.held_long()) break;
     }
     lock.unlock();
     waiter_.wait(until);

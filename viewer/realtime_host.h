@@ -34,6 +34,9 @@ class Waiter {
   virtual void wait(Clock::time_point until) = 0;
   // From any thread.
   virtual void wake() = 0;
+  // Whether a wait that is due already should wait all the same, for a moment: a page whose
+  // thread the show has held too long lets the page in between two frames of a late show.
+  virtual bool held_long() { return false; }
   // Ends the run under way for good, from the show's side: the next play goes on from there. A
   // thread unwinds by pc::Stop; the page, whose build has no exceptions, drops the show's stack.
   [[noreturn]] virtual void leave() { throw pc::Stop{}; }

@@ -47,12 +47,19 @@ class PageWaiter : public viewer::Waiter {
     page_sleep(until == Clock::time_point::max()
                    ? INFINITY
                    : std::chrono::duration<double, std::milli>(until.time_since_epoch()).count());
+    resumed_ms_ = page_clock();
   }
   void wake() override { page_wake(); }
+  // Half a frame of the page's: a late show that ran on longer would hold up its thread (a long
+  // task), where the show's frames are due but the page has its own to draw.
+  bool held_long() override { return page_clock() - resumed_ms_ > 8; }
   [[noreturn]] void leave() override {
     page_leave();
     __builtin_unreachable();
   }
+
+ private:
+  double resumed_ms_ = 0;
 };
 
 // A picture for the page's canvas, laid out as the page's script reads it.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reports varnok64k.html's figures: its size and parts, the time to the first frame in each
-// engine installed, and from the whole show played in headless chromium its length against the
-// emulated one, the retraces skipped, the CPU share of chromium's processes while it plays and the
-// one-frame flashes that reached its screen; then the time of 20 seeks to random frames.
+// Reports varnok64k.html's figures: its size and parts; in each engine installed the time to the
+// first frame and the CPU share of its processes playing, paused and on a blank page; in chromium
+// the long tasks of 10 s of play under a 4x CPU slowdown and seeks on fresh pages (cold); and from
+// the whole show played in headless chromium its length against the emulated one, the retraces
+// skipped, the CPU share while it plays and the one-frame flashes that reached its screen; then the
+// time of 20 seeks to random frames once every scene has been played (warm).
 // Usage: node --experimental-websocket measure.mjs PAGE
 import { readdirSync, readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
@@ -47,19 +49,56 @@ async function firstFrame(browser) {
   times.sort((a, b) => a - b);
   return [times[2], times[0], times[4]].map((t) => t.toFixed(0));
 }
-const firstFrames = [];
+// The CPU share of the engine's processes over `seconds`.
+async function cpuShare(browser, seconds) {
+  const start = cpuSeconds(browser.child.pid), wallStart = performance.now();
+  await new Promise((done) => setTimeout(done, seconds * 1000));
+  return (cpuSeconds(browser.child.pid) - start) / ((performance.now() - wallStart) / 1000);
+}
+// Playing (from frame 100 on), paused (once its line has faded) and on a blank page.
+async function cpuShares(browser) {
+  await browser.open(`${pathToFileURL(pagePath).href}?cpu`);
+  await browser.waitFor("varnok64k.frame >= 100", 30000);
+  const playing = await cpuShare(browser, 10);
+  await browser.evaluate('document.getElementById("play").click()');
+  await new Promise((done) => setTimeout(done, 3500));
+  const paused = await cpuShare(browser, 5);
+  await browser.open("about:blank");
+  await new Promise((done) => setTimeout(done, 1000));
+  return [playing, paused, await cpuShare(browser, 5)].map((share) => `${(share * 100).toFixed(0)}%`);
+}
+const firstFrames = [], cpus = [];
 for (const [name, engine] of Object.entries(engines)) {
   const executable = engine.find();
   if (!executable || name === "chromium") continue;
   const browser = await engine.launch(executable);
   await browser.viewport(1280, 960);
   firstFrames.push([name, await firstFrame(browser)]);
+  cpus.push([name, await cpuShares(browser)]);
   await browser.close();
 }
 // Then the whole show in chromium.
 const browser = await engines.chromium.launch(engines.chromium.find());
 await browser.viewport(1280, 960);
 firstFrames.unshift(["chromium", await firstFrame(browser)]);
+cpus.unshift(["chromium", await cpuShares(browser)]);
+// 10 s of play from the page's load under a 4x CPU slowdown, no debugger attached: its long tasks.
+await browser.page("Emulation.setCPUThrottlingRate", { rate: 4 });
+await browser.page("Page.addScriptToEvaluateOnNewDocument", { source: `window.longTasks = [];
+  new PerformanceObserver((l) => l.getEntries().forEach((e) => longTasks.push(e.duration))).observe({ type: "longtask", buffered: true });` });
+await browser.open(`${pathToFileURL(pagePath).href}?slow`);
+await new Promise((done) => setTimeout(done, 10000));
+const longTasks = await browser.evaluate("longTasks");
+await browser.page("Emulation.setCPUThrottlingRate", { rate: 1 });
+// Seeks on freshly loaded pages, the first to frame 9400 (the cold seek the issue names).
+const coldSeeks = [];
+for (const [k, frame] of [9400, 8000, 6000, 5900, 4000].entries()) {
+  await browser.open(`${pathToFileURL(pagePath).href}?cold${k}`);
+  await browser.waitFor("varnok64k.frame >= 10", 30000);
+  coldSeeks.push(await seekOnTimeline(browser, frame));
+}
+await browser.open(`${pathToFileURL(pagePath).href}?whole`);
+await browser.waitFor("varnok64k.frame >= 0", 30000);
 await browser.evaluate(recordShown);
 const cpuStart = cpuSeconds(browser.child.pid), wallStart = performance.now();
 await browser.waitFor("varnok64k.status !== null", 200000);
@@ -86,6 +125,11 @@ const rows = [
   ["whole show in the page", `${(showMs / 1000).toFixed(3)} s against the emulated ${(EMULATED_MS / 1000).toFixed(3)} s ` +
                              `(${((showMs / EMULATED_MS - 1) * 100).toFixed(2)}% longer), ${skipped} retraces skipped`],
   ["CPU while it plays", `${((cpu / wall) * 100).toFixed(0)}% of one core (chromium's processes, 1280x960 viewport)`],
+  ...cpus.map(([name, [playing, paused, blank]]) => [`CPU of ${name}'s processes, 1280x960`,
+                                                     `playing ${playing}, paused ${paused}, a blank page ${blank} of one core`]),
+  ["long tasks in 10 s of play from the load, 4x CPU slowdown (chromium)",
+   `${longTasks.length}, the longest ${Math.max(0, ...longTasks).toFixed(0)} ms`],
+  ["seek on a freshly loaded page (cold) to frames 9400, 8000, 6000, 5900, 4000", coldSeeks.map((ms) => `${ms.toFixed(0)} ms`).join(", ")],
   ["one-frame flashes shown", `${flashes.filter((f) => shown.has(f)).length} of ${flashes.length} at ${refreshHz.toFixed(1)} Hz`],
   ["seek on the timeline to a random frame, 20 of them", `median ${((seeks[9] + seeks[10]) / 2).toFixed(0)} ms, ` +
                                                          `worst ${seeks[19].toFixed(0)} ms`],

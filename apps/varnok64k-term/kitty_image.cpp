@@ -72,8 +72,8 @@ std::string KittyImages::show(const display::Image& picture, int cols, int rows)
   for (std::size_t at = 0; at < data.size(); at += kChunk) {
     out += "\x1b_G";
     if (at == 0)
-      out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id_) + ",c=" + std::to_string(cols) + ",r=" + std::to_string(rows) +
-             ",";
+      out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id_) + ",c=" + std::to_string(cols) +
+             ",r=" + std::to_string(rows) + ",";
     out += at + kChunk < data.size() ? "m=1;" : "m=0;";
     out += data.substr(at, kChunk);
     out += "\x1b\\";

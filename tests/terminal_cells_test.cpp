@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text screens as terminal cells: colours as the terminal takes them, the writer that rewrites
-// only what changed, and the closing text left behind.
+// only what changed, the closing text left behind, and the bound on bytes a second.
 #include <gtest/gtest.h>
 
 #include "apps/varnok64k-term/cell_writer.h"
 #include "apps/varnok64k-term/cells.h"
+#include "apps/varnok64k-term/rate_bound.h"
 #include "pc/frame_copy.h"
 
 namespace {
@@ -156,6 +157,29 @@ TEST(TerminalCells, ClosingTextKeepsTheUsedCellsInTheirColours) {
   // NO_COLOR: the terminal's own colours.
   EXPECT_EQ(terminal::closing_text(f.bytes.data(), f.dac.data(), Depth::None, Charset::Ascii),
             "\x1b[0m\n\x1b[0mC:\\\x1b[0m>\x1b[0m\n");
+}
+
+// --max-rate: after each piece the next waits as long as the piece takes at the rate, and time
+// spent idle is no credit for a burst.
+TEST(TerminalRate, EachPieceWaitsForTheOneBefore) {
+  using std::chrono::milliseconds;
+  const auto t0 = terminal::RateBound::Clock::time_point{} + std::chrono::hours(1);
+  terminal::RateBound unbounded;
+  EXPECT_TRUE(unbounded.allows(t0));
+  unbounded.sent(1'000'000, t0);
+  EXPECT_TRUE(unbounded.allows(t0));
+  terminal::RateBound rate(10'000);  // 10 bytes a millisecond
+  EXPECT_TRUE(rate.allows(t0));
+  rate.sent(5000, t0);
+  const struct {
+    int at_ms;
+    bool allowed;
+  } looks[] = {{0, false}, {499, false}, {500, true}};
+  for (const auto& l : looks) EXPECT_EQ(rate.allows(t0 + milliseconds(l.at_ms)), l.allowed) << l.at_ms;
+  // Idle until 3 s: the next piece waits its own time from when it went.
+  rate.sent(1000, t0 + milliseconds(3000));
+  EXPECT_FALSE(rate.allows(t0 + milliseconds(3099)));
+  EXPECT_TRUE(rate.allows(t0 + milliseconds(3100)));
 }
 
 }  // namespace

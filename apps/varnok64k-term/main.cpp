@@ -53,6 +53,13 @@ int printed(int status) {
   return fail(kWriteFailed, std::string("cannot write the help: ") + std::strerror(errno));
 }
 
+// A number of bytes a second from 1000 to 10^9, in digits.
+bool parse_rate(const std::string& word, double& out) {
+  if (word.empty() || word.size() > 10 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = std::stod(word);
+  return out >= 1000 && out <= 1e9;
+}
+
 void print_stats(const terminal::PlayStats& stats, pc::Ticks end, std::uint64_t written) {
   const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
   const double emulated = static_cast<double>(end - pc::retrace_time(stats.first_number)) / pc::kTicksPerSecond;
@@ -74,6 +81,8 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   std::string graphics_word = "auto", colours_word = "auto", symbols_word, start_word, screenshots = ".";
   bool paused = false, gentle_flashes = false;
+  double max_rate = 0;
+  std::string rate_word;
   CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics."};
   common::keep_misuse(app);
   app.add_option("--graphics", graphics_word,
@@ -87,6 +96,10 @@ int main(int argc, char** argv) {
                  "the symbols pictures are drawn with, as chafa's selectors: block, half, quad, sextant, braille, "
                  "ascii ... joined by + and - (default: block+space-wide; ASCII alone where the locale is not UTF-8)")
       ->type_name("SET");
+  app.add_option("--max-rate", rate_word,
+                 "at most this many bytes a second go to the terminal, for a slow link: frames are left out, "
+                 "flashes kept where they fit (default: no bound)")
+      ->type_name("BYTES");
   app.add_option("--start", start_word, "start at a scene (its name), a frame (a number) or a time (1:23.5)")
       ->type_name("WHERE");
   app.add_flag("--paused", paused, "start paused (at --start's moment when given)");
@@ -116,6 +129,9 @@ int main(int argc, char** argv) {
     return fail(kBadUsage, common::reworded(e, app));
   }
   if (const std::string error = common::misused(app, nullptr); !error.empty()) return fail(kBadUsage, error);
+  if (!rate_word.empty() && !parse_rate(rate_word, max_rate))
+    return fail(kBadUsage,
+                "--max-rate takes a number of bytes a second from 1000 to 1000000000, not '" + rate_word + "'");
   const char* term = std::getenv("TERM");
   const terminal::Charset charset = terminal::locale_charset();
   const terminal::TermInfo info = terminal::terminfo(STDOUT_FILENO);
@@ -183,6 +199,7 @@ int main(int argc, char** argv) {
   settings.protocol = protocol;
   settings.depth = depth;
   settings.charset = charset;
+  settings.max_rate = max_rate;
   pc::RunResult result{};
   terminal::Ending ending;
   std::uint64_t written = 0;

@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <memory>
 
 #include "apps/varnok64k-term/input_decoder.h"
+#include "apps/varnok64k-term/rate_bound.h"
 #include "apps/varnok64k-term/screen.h"
+#include "viewer/gentle_flashes.h"
 #include "viewer/keys.h"
 
 namespace terminal {
@@ -26,6 +30,15 @@ constexpr int kEscapeMs = 40;
 constexpr int kStallMs = 5000;
 // How long a note of the player's own stays on the line.
 constexpr auto kNoteTime = std::chrono::milliseconds(2500);
+// Under --max-rate, a flash held back still goes this late at the most.
+constexpr auto kFlashFits = std::chrono::milliseconds(250);
+
+// A flash the rate held back, to go first once the rate allows.
+struct HeldFlash {
+  pc::FrameCopy frame;
+  display::Image picture;
+  Clock::time_point at;
+};
 
 class Player {
  public:
@@ -37,6 +50,7 @@ class Player {
         output_(output),
         stats_(stats),
         screen_(graphics, s.protocol, s.depth, s.charset),
+        rate_(s.max_rate),
         help_(viewer::help_lines(viewer::Screen::Terminal)) {
     screen_.resize(terminal_size(s.out_fd));
   }
@@ -124,9 +138,25 @@ class Player {
     if (step.help != help_drawn_) redraw_ = true;
     // A picture gentle flashes hold back leaves the terminal as it is; F12 saved the show's own.
     const display::Image* picture = step.redraw && step.held_back ? nullptr : step.picture;
-    if (shown.frame && picture && (step.redraw || redraw_ || screen_.redraw_wanted())) {
+    bool draw = shown.frame && picture && (step.redraw || redraw_ || screen_.redraw_wanted());
+    if (draw && !rate_.allows(now)) {
+      // The frame due once the rate allows goes then; a flash meanwhile goes first, where it fits.
+      draw = false;
+      redraw_ = true;
+      if (!held_ && std::abs(viewer::relative_luminance(*picture) - sent_luminance_) >= viewer::kFlashStep)
+        held_ = std::make_unique<HeldFlash>(HeldFlash{*shown.frame, *picture, now});
+    }
+    if (draw) {
       redraw_ = false;
-      out += screen_.frame(*shown.frame, *picture);
+      if (held_ && now - held_->at <= kFlashFits) {
+        out += screen_.frame(held_->frame, held_->picture);
+        sent_luminance_ = viewer::relative_luminance(held_->picture);
+        redraw_ = true;  // the frame due now follows
+      } else {
+        out += screen_.frame(*shown.frame, *picture);
+        if (rate_.bounded()) sent_luminance_ = viewer::relative_luminance(*picture);
+      }
+      held_.reset();
       ++stats_.frames_sent;
       if (step.help) out += screen_.overlay(help_);
       help_drawn_ = step.help;
@@ -140,7 +170,9 @@ class Player {
     std::string status = line.alpha >= 128 ? line.text : "";
     if (status.empty() && !note_.empty() && now - note_since_ < kNoteTime) status = note_;
     out += screen_.status(status);
-    if (!out.empty()) output_.send(std::move(out));
+    if (out.empty()) return;
+    rate_.sent(out.size(), now);
+    output_.send(std::move(out));
   }
 
   // The viewer's keys, or the show's; true to quit.
@@ -169,6 +201,9 @@ class Player {
   OutputThread& output_;
   PlayStats& stats_;
   Screen screen_;
+  RateBound rate_;
+  std::unique_ptr<HeldFlash> held_;
+  double sent_luminance_ = 0;  // of the last picture sent, under --max-rate
   InputDecoder decoder_;
   const std::vector<std::string> help_;
   bool redraw_ = false, help_drawn_ = false, told_small_ = false, first_seen_ = false, stop_wanted_ = false;

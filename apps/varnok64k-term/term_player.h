@@ -21,6 +21,7 @@ struct PlayerSettings {
   Protocol protocol = Protocol::Symbols;
   Depth depth = Depth::True;
   Charset charset = Charset::Utf8;
+  double max_rate = 0;  // bytes a second at most (--max-rate); 0 for no bound
 };
 
 // How the run met the wall clock, for VARNOK64K_STATS.

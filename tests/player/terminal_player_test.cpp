@@ -106,6 +106,8 @@ TEST(TerminalPlayerCommandLine, RefusalsNameTheOptionInOneLine) {
       {{"stray"}, "varnok64k-term: unexpected argument 'stray'; see --help\n"},
       {{"--start"}, "varnok64k-term: --start: needs WHERE\n"},
       {{"--start", "fin", "--start", "fin"}, "varnok64k-term: --start: given twice\n"},
+      {{"--max-rate", "999"},
+       "varnok64k-term: --max-rate takes a number of bytes a second from 1000 to 1000000000, not '999'\n"},
       {{"--symbols", "blocks+nonsense"},
        "varnok64k-term: --symbols takes chafa's symbol selectors (block+space, ascii, half ...), not "
        "'blocks+nonsense'\n"},

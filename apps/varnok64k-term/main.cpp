@@ -2,6 +2,7 @@
 // varnok64k-term: plays the show in the terminal it runs in, the text screens as characters and
 // the pictures as terminal graphics, then leaves the console's last text screen there in its colours.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -47,10 +48,10 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
-// After --help or --version: what CLI11 printed must have reached standard output.
-int printed(int status) {
+// After --help or --version: what CLI11 printed (`what`) must have reached standard output.
+int printed(int status, const char* what) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  return fail(kWriteFailed, std::string("cannot write the help: ") + std::strerror(errno));
+  return fail(kWriteFailed, std::string("cannot write ") + what + ": " + std::strerror(errno));
 }
 
 // A number of bytes a second from 1000 to 10^9, in digits.
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
   bool paused = false, gentle_flashes = false;
   double max_rate = 0;
   std::string rate_word;
-  CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics."};
+  // Named, so the usage line says the program's name rather than the path it was started by.
+  CLI::App app{"Plays Varnok 64K in this terminal: text as text, pictures as terminal graphics.", "varnok64k-term"};
   common::keep_misuse(app);
   app.add_option("--graphics", graphics_word,
                  "symbols, sixels, kitty or iterm (default: the best the terminal is known or says to show)")
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
   app.add_option("--colours", colours_word,
                  "24bit, 256, 16 or none (default: none under NO_COLOR, else what COLORTERM, terminfo or the "
                  "terminal says)")
-      ->type_name("N");
+      ->type_name("DEPTH");
   app.add_option("--symbols", symbols_word,
                  "the symbols pictures are drawn with, as chafa's selectors: block, half, quad, sextant, braille, "
                  "ascii ... joined by + and - (default: block+space-wide; ASCII alone where the locale is not UTF-8)")
@@ -106,8 +108,7 @@ int main(int argc, char** argv) {
   app.add_flag("--gentle-flashes", gentle_flashes,
                "at most three flashes a second reach the terminal (F12 saves the show's frame)");
   app.add_option("--screenshots", screenshots, "where F12 saves pictures (default: the current directory)")
-      ->type_name("DIR")
-      ->check(CLI::ExistingDirectory);
+      ->type_name("DIR");
   app.set_version_flag("--version", std::string("varnok64k-term " VARNOK_VERSION "\n") + common::kLicenceLines);
   // The keys as the key table has them, so the help cannot drift from what the player does.
   std::string footer = "keys (F1 lists them while playing):\n";
@@ -122,9 +123,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return printed(app.exit(e));
+    return printed(app.exit(e), "the help");
   } catch (const CLI::CallForVersion& e) {
-    return printed(app.exit(e));
+    return printed(app.exit(e), "the version");
   } catch (const CLI::ParseError& e) {
     return fail(kBadUsage, common::reworded(e, app));
   }
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   if (!rate_word.empty() && !parse_rate(rate_word, max_rate))
     return fail(kBadUsage,
                 "--max-rate takes a number of bytes a second from 1000 to 1000000000, not '" + rate_word + "'");
+  if (struct stat st{}; stat(screenshots.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return fail(kBadUsage, "--screenshots: '" + screenshots + "' is not a folder");
   const char* term = std::getenv("TERM");
   const terminal::Charset charset = terminal::locale_charset();
   const terminal::TermInfo info = terminal::terminfo(STDOUT_FILENO);

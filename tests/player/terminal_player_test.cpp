@@ -108,6 +108,8 @@ TEST(TerminalPlayerCommandLine, RefusalsNameTheOptionInOneLine) {
       {{"--start", "fin", "--start", "fin"}, "varnok64k-term: --start: given twice\n"},
       {{"--max-rate", "999"},
        "varnok64k-term: --max-rate takes a number of bytes a second from 1000 to 1000000000, not '999'\n"},
+      {{"--screenshots", "/nonexistent/folder"},
+       "varnok64k-term: --screenshots: '/nonexistent/folder' is not a folder\n"},
       {{"--symbols", "blocks+nonsense"},
        "varnok64k-term: --symbols takes chafa's symbol selectors (block+space, ascii, half ...), not "
        "'blocks+nonsense'\n"},
@@ -116,6 +118,21 @@ TEST(TerminalPlayerCommandLine, RefusalsNameTheOptionInOneLine) {
     const auto run = testing_support::run_program(VARNOK_TERM_PLAYER, c.args);
     EXPECT_EQ(run.status, 2) << c.args[0];
     EXPECT_EQ(run.err, c.err) << c.args[0];
+  }
+}
+
+// The help as the other programs': the program's name, not its path, and plain value names.
+TEST(TerminalPlayerCommandLine, HelpAndVersionInTheProgramsWords) {
+  const auto help = testing_support::run_program(VARNOK_TERM_PLAYER, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("\nUsage: varnok64k-term [OPTIONS]\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--screenshots DIR "), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find(":DIR"), std::string::npos) << help.out;
+  for (const char* what : {"help", "version"}) {
+    const auto full =
+        testing_support::run_program("/bin/sh", {"-c", quoted(VARNOK_TERM_PLAYER) + " --" + what + " >/dev/full"});
+    EXPECT_EQ(full.status, 3) << what;
+    EXPECT_EQ(full.err, std::string("varnok64k-term: cannot write the ") + what + ": No space left on device\n");
   }
 }
 

@@ -20,6 +20,7 @@
 #include "apps/varnok64k-capture/options/frame_rate.h"
 #include "apps/varnok64k-capture/outputs/contact_sheet.h"
 #include "pc/process.h"
+#include "pc/rom_data.h"
 #include "scene64k/main64k.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/png.h"
@@ -485,6 +486,60 @@ TEST_F(VideoTest, ContactSheetTilesShowTheScenesNotAFlashAFadesEndOrABlankScreen
   }
 }
 
+// The label under each tile, read back in the VGA's 8x16 characters it is drawn in.
+std::vector<std::string> sheet_labels(const testing_support::Picture& sheet, int tiles) {
+  std::vector<std::string> labels;
+  for (int tile = 0; tile < tiles; ++tile) {
+    const int x0 =
+        capture::kSheetMargin + tile % capture::kSheetColumns * (capture::kThumbWidth + capture::kSheetMargin);
+    const int y0 =
+        capture::kSheetMargin +
+        tile / capture::kSheetColumns * (capture::kThumbHeight + capture::kLabelHeight + capture::kSheetMargin) +
+        capture::kThumbHeight + (capture::kLabelHeight - 16) / 2;
+    std::string label;
+    for (int cell = 0; cell < capture::kThumbWidth / 8; ++cell) {
+      std::uint8_t rows[16] = {};
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (static_cast<std::uint8_t>(
+                  sheet.rgb[((static_cast<std::size_t>(y0 + y) * sheet.width) + x0 + cell * 8 + x) * 3]) > 128)
+            rows[y] |= static_cast<std::uint8_t>(0x80 >> x);
+      char c = '?';
+      for (int ch = 32; ch < 127; ++ch)
+        if (std::equal(rows, rows + 16, &pc::kFont8x16[ch * 16])) c = static_cast<char>(ch);
+      label += c;
+    }
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+TEST_F(VideoTest, ContactSheetTilesReadAndTellTheirFramesTime) {
+  const auto run = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("sheet.png"), "--scene", "ZoomVarnok,Fin"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> labels = sheet_labels(read_png(path("sheet.png")), 2);
+  ASSERT_EQ(labels.size(), 2u);
+  // ZoomVarnok zooms out of a close-up of "ok 64" until the whole title shows; Fin's text blurs
+  // at its end.
+  const struct {
+    const char* scene;
+    std::uint64_t first, last;
+  } expected[] = {{"ZoomVarnok", 2645, 2720}, {"Fin", 8960, 9170}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    unsigned long long frame = 0;
+    char scene[32] = {}, time[16] = {};
+    ASSERT_EQ(std::sscanf(labels[i].c_str(), "%31s frame %llu %15s", scene, &frame, time), 3) << labels[i];
+    EXPECT_EQ(std::string(scene), expected[i].scene);
+    EXPECT_GE(frame, expected[i].first) << labels[i];
+    EXPECT_LE(frame, expected[i].last) << labels[i];
+    const double seconds = static_cast<double>(frame) * testing_support::kFrameMs / 1000;
+    char said[16];
+    std::snprintf(said, sizeof said, "%d:%04.1f", static_cast<int>(seconds) / 60, std::fmod(seconds, 60));
+    EXPECT_EQ(std::string(time), said) << labels[i];
+  }
+}
+
 TEST_F(VideoTest, ContactSheetInkFavoursTheLargeFigureAtFullBrightness) {
   // RotaSinus: the title with the diamond a speck (4126), the large wireframe (4911).
   const auto run = run_program(VARNOK_CAPTURE, {"--png", path("png"), "--frames", "4126,4911"});
@@ -510,9 +565,14 @@ TEST_F(VideoTest, ContactSheetInkFavoursTheLargeFigureAtFullBrightness) {
 TEST_F(VideoTest, ContactSheetLeavesOutABlankSceneAndSaysSo) {
   const auto whole = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("sheet.png"), "--frames", "9000-"});
   ASSERT_EQ(whole.status, 0) << whole.err;
-  EXPECT_EQ(whole.err,
-            "varnok64k-capture: warning: " + path("sheet.png") + ": main left out, every frame being one colour\n");
+  EXPECT_EQ(whole.err, "") << "the driver's own blank frames are left out by design, without a word";
   EXPECT_EQ(read_png(path("sheet.png")).width, capture::contact_sheet_size(2).w) << "Fin, Apagado, and no main";
+  // Fin's first frames are black.
+  const auto part = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("part.png"), "--frames", "8487-8500,9260-"});
+  ASSERT_EQ(part.status, 0) << part.err;
+  EXPECT_EQ(part.err,
+            "varnok64k-capture: warning: " + path("part.png") + ": Fin left out, every frame being one colour\n");
+  EXPECT_EQ(read_png(path("part.png")).width, capture::contact_sheet_size(1).w) << "Apagado alone";
   const auto blank = run_program(VARNOK_CAPTURE, {"--contact-sheet", path("main.png"), "--scene", "main"});
   EXPECT_EQ(blank.status, 3);
   EXPECT_EQ(blank.err, "varnok64k-capture: " + path("main.png") +

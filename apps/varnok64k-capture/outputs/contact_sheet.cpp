@@ -11,6 +11,7 @@
 #include "apps/common/png_file.h"
 #include "apps/varnok64k-capture/outputs/output_error.h"
 #include "pc/rom_data.h"
+#include "viewer/texts.h"
 
 namespace capture {
 
@@ -18,6 +19,16 @@ namespace {
 
 constexpr std::uint8_t kBackground[3] = {24, 24, 24};
 constexpr std::uint8_t kInk[3] = {208, 208, 208};
+// The label of the driver's own frames, before and after every scene: blank by design.
+constexpr const char* kDriverScene = "main";
+// Two neighbours this far apart in colour make an edge of crisp detail.
+constexpr int kEdge = 96;
+// Candidates a front keeps at most, the least ink going first: memory stays bounded.
+constexpr std::size_t kFrontSize = 24;
+
+int distance(const std::uint8_t* a, const std::uint8_t* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
 
 }  // namespace
 
@@ -56,6 +67,58 @@ double ink(const display::Image& image) {
     sum += static_cast<double>(distance) * static_cast<double>(e.count);
   }
   return pixels > 0 ? sum / static_cast<double>(pixels) : 0;
+}
+
+double sharpness(const display::Image& image) {
+  if (image.width < 2 || image.height < 1) return 0;
+  std::uint64_t edges = 0;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* p = &image.rgb[static_cast<std::size_t>(y) * image.width * 3];
+    for (int x = 0; x + 1 < image.width; ++x, p += 3) edges += distance(p, p + 3) > kEdge;
+  }
+  return static_cast<double>(edges) / (static_cast<double>(image.width - 1) * image.height);
+}
+
+bool whole(const display::Image& image) {
+  if (image.rgb.empty()) return true;
+  // A border all of one colour is the background's: the corner's.
+  const std::uint8_t* corner = image.rgb.data();
+  const auto at = [&](int x, int y) { return &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3]; };
+  for (int x = 0; x < image.width; ++x)
+    if (distance(at(x, 0), corner) || distance(at(x, image.height - 1), corner)) return false;
+  for (int y = 0; y < image.height; ++y)
+    if (distance(at(0, y), corner) || distance(at(image.width - 1, y), corner)) return false;
+  return true;
+}
+
+void ContactSheet::Front::offer(std::uint64_t frame, double ink, double sharpness, const display::Image& picture,
+                                double best_sharpness) {
+  std::erase_if(kept, [&](const Candidate& c) {
+    return c.sharpness < best_sharpness / 2 || (ink > c.ink && sharpness >= c.sharpness);
+  });
+  if (ink <= 0 || sharpness < best_sharpness / 2) return;
+  for (const Candidate& c : kept)
+    if (c.ink >= ink && c.sharpness >= sharpness) return;
+  kept.push_back({frame, ink, sharpness, picture});
+  if (kept.size() > kFrontSize)
+    kept.erase(std::min_element(kept.begin(), kept.end(),
+                                [](const Candidate& a, const Candidate& b) { return a.ink < b.ink; }));
+}
+
+const ContactSheet::Candidate* ContactSheet::Front::best(double best_sharpness) const {
+  const Candidate* found = nullptr;
+  for (const Candidate& c : kept)
+    if (c.sharpness >= best_sharpness / 2 &&
+        (!found || c.ink > found->ink || (c.ink == found->ink && c.frame < found->frame)))
+      found = &c;
+  return found;
+}
+
+const ContactSheet::Candidate* ContactSheet::Tile::chosen() const {
+  const Candidate* any = all.best(best_sharpness);
+  const Candidate* inside = whole.best(best_sharpness);
+  if (any && inside && inside->ink * 4 >= any->ink) return inside;
+  return any;
 }
 
 namespace {
@@ -98,31 +161,32 @@ void ContactSheet::frame(CapturedFrame& frame) {
   const display::Image& native = frame.picture();
   auto tile = std::find_if(tiles_.begin(), tiles_.end(), [&](const Tile& t) { return t.scene == view.scene; });
   if (tile == tiles_.end()) {
-    tiles_.push_back(Tile{view.scene, 0, -1, {}});
+    tiles_.push_back(Tile{view.scene, 0, {}, {}});
     tile = tiles_.end() - 1;
   }
-  const double score = ink(native);
-  if (score > tile->ink) {
-    tile->frame = view.number;
-    tile->ink = score;
-    tile->picture = native;
-  }
+  const double score = ink(native), sharp = sharpness(native);
+  tile->best_sharpness = std::max(tile->best_sharpness, sharp);
+  tile->all.offer(view.number, score, sharp, native, tile->best_sharpness);
+  if (whole(native)) tile->whole.offer(view.number, score, sharp, native, tile->best_sharpness);
 }
 
 void ContactSheet::finish() {
-  std::vector<const Tile*> shown;
-  std::string blank;
-  for (const Tile& t : tiles_)
-    if (t.ink > 0)
-      shown.push_back(&t);
-    else
-      blank += (blank.empty() ? "" : ", ") + t.scene;
+  std::vector<std::pair<const Tile*, const Candidate*>> shown;
+  std::string blank, unexpected;  // every scene left out; those left out not by design
+  for (const Tile& t : tiles_) {
+    if (const Candidate* c = t.chosen()) {
+      shown.push_back({&t, c});
+      continue;
+    }
+    blank += (blank.empty() ? "" : ", ") + t.scene;
+    if (t.scene != kDriverScene) unexpected += (unexpected.empty() ? "" : ", ") + t.scene;
+  }
   if (shown.empty())
     throw OutputError(file_.target() + ": no frame selected shows anything (" + blank +
                       ": every frame is one colour); no sheet is made");
-  if (!blank.empty())
+  if (!unexpected.empty())
     std::fprintf(stderr, "varnok64k-capture: warning: %s: %s left out, every frame being one colour\n",
-                 file_.target().c_str(), blank.c_str());
+                 file_.target().c_str(), unexpected.c_str());
   const display::Rect size = contact_sheet_size(static_cast<int>(shown.size()));
   display::Image sheet;
   sheet.width = size.w;
@@ -130,13 +194,15 @@ void ContactSheet::finish() {
   sheet.rgb.resize(static_cast<std::size_t>(size.w) * size.h * 3);
   fill(sheet, 0, 0, size.w, size.h, kBackground);
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    const Tile& tile = *shown[i];
+    const Tile& tile = *shown[i].first;
+    const Candidate& chosen = *shown[i].second;
     const int x = kSheetMargin + static_cast<int>(i % kSheetColumns) * (kThumbWidth + kSheetMargin);
     const int y = kSheetMargin + static_cast<int>(i / kSheetColumns) * (kThumbHeight + kLabelHeight + kSheetMargin);
-    blit(sheet, display::scale_4_3(tile.picture, kThumbWidth, kThumbHeight), x, y);
+    blit(sheet, display::scale_4_3(chosen.picture, kThumbWidth, kThumbHeight), x, y);
     char frame[32];
-    std::snprintf(frame, sizeof frame, "  frame %llu", static_cast<unsigned long long>(tile.frame));
-    draw_text(sheet, x, y + kThumbHeight + (kLabelHeight - 16) / 2, tile.scene + frame, kThumbWidth);
+    std::snprintf(frame, sizeof frame, "  frame %llu  ", static_cast<unsigned long long>(chosen.frame));
+    draw_text(sheet, x, y + kThumbHeight + (kLabelHeight - 16) / 2,
+              tile.scene + frame + viewer::time_text(chosen.frame), kThumbWidth);
   }
   std::vector<std::uint8_t> png;
   std::string error;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "apps/common/exit_status.h"
 #include "apps/common/licence_lines.h"
@@ -31,6 +32,7 @@
 #include "viewer/playback.h"
 #include "viewer/show.h"
 #include "viewer/texts.h"
+#include "viewer/timeline.h"
 
 extern char** environ;
 
@@ -158,15 +160,29 @@ int main(int argc, char** argv) {
     if (!target) return fail(kBadUsage, common::worded(common::kStartRefused, start_word));
     start = *target;
   }
+  // What became of F12's picture goes on the line: the terminal is the picture's, not stderr's.
+  std::string screenshot_error;
   viewer::Playback playback(
       std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from),
-      gentle_flashes, [&screenshots](const viewer::PacedFrame& shot) {
-        // The line says what became of it; the terminal is the picture's, not the place for errors.
-        std::string error;
-        return common::save_screenshot(*shot.picture, shot.number(), screenshots, error);
+      gentle_flashes, [&screenshots, &screenshot_error](const viewer::PacedFrame& shot) {
+        return common::save_screenshot(*shot.picture, shot.number(), screenshots, screenshot_error);
       });
   // Before the terminal is taken; the playback keeps what the run to the start saw.
   if (const std::string why = playback.start_at(start); !why.empty()) return fail(kBadUsage, "--start: " + why);
+  // The scenes and the length for the line, from a run of the show of its own while the terminal
+  // is asked what it is, before the playback's run starts: the show's globals are one set.
+  viewer::Timeline timeline;
+  std::thread timing([&timeline] {
+    viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
+    timeline = viewer::timeline_of(show);
+  });
+  // Joined on every way out.
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{timing};
   const std::string capture = common::runnable_name("varnok64k-capture");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return fail(kBadUsage, "standard input and output must be a terminal; " + capture + " renders the show to files");
@@ -203,6 +219,9 @@ int main(int argc, char** argv) {
   settings.depth = depth;
   settings.charset = charset;
   settings.max_rate = max_rate;
+  settings.screenshot_error = &screenshot_error;
+  timing.join();
+  settings.timeline = &timeline;
   pc::RunResult result{};
   terminal::Ending ending;
   std::uint64_t written = 0;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "apps/varnok64k-term/screen.h"
 #include "viewer/gentle_flashes.h"
 #include "viewer/keys.h"
+#include "viewer/texts.h"
 
 namespace terminal {
 
@@ -109,6 +111,28 @@ class Player {
   }
 
  private:
+  // The bottom row: a note of the player's own while it lasts, else the viewer's line (it cannot
+  // fade here: it goes once half faded), the time on screen followed by the show's length; while
+  // paused or for a while after a key, the moment: frame, scene, time and length.
+  std::string status_text(const viewer::Step& step, std::uint64_t frame, Clock::time_point now) const {
+    if (!note_.empty() && now - note_since_ < kNoteTime) return note_;
+    std::string text = step.line.alpha >= 128 ? step.line.text : "";
+    if (!s_.timeline || s_.timeline->scenes.empty()) return text;
+    const std::string time = viewer::time_text(frame);
+    if (text.empty() && now - key_at_ < kNoteTime) text = viewer::frame_line(frame, scene_of(frame), false);
+    if (text.size() >= time.size() && text.compare(text.size() - time.size(), time.size(), time) == 0)
+      text += " / " + viewer::time_text(s_.timeline->last);
+    return text;
+  }
+
+  // The timeline's scene of a frame.
+  const std::string& scene_of(std::uint64_t frame) const {
+    const auto& scenes = s_.timeline->scenes;
+    auto it = std::upper_bound(scenes.begin(), scenes.end(), frame,
+                               [](std::uint64_t f, const viewer::SceneMark& m) { return f < m.frame; });
+    return it == scenes.begin() ? scenes.front().scene : std::prev(it)->scene;
+  }
+
   // Ctrl+Z or SIGTSTP: nothing is being written when the terminal is given back, and nothing is
   // until it is taken again; false when the terminal was lost meanwhile.
   bool stop() {
@@ -165,11 +189,11 @@ class Player {
         note("under 80x25: the text shows as a picture");
       }
     }
-    const viewer::Line& line = step.line;
-    // The terminal cannot fade the line: it goes once it is half faded.
-    std::string status = line.alpha >= 128 ? line.text : "";
-    if (status.empty() && !note_.empty() && now - note_since_ < kNoteTime) status = note_;
-    out += screen_.status(status);
+    if (s_.screenshot_error && !s_.screenshot_error->empty()) {
+      note("screenshot not saved: " + *s_.screenshot_error);
+      s_.screenshot_error->clear();
+    }
+    out += screen_.status(status_text(step, shown.number(), now));
     if (out.empty()) return;
     rate_.sent(out.size(), now);
     output_.send(std::move(out));
@@ -185,6 +209,7 @@ class Player {
       stop_wanted_ = true;
       return false;
     }
+    key_at_ = Clock::now();
     Key bare = k;
     bare.mods = 0;
     const auto command = viewer::command_for(viewer::Screen::Terminal, key_name(bare), {ctrl, alt}, viewer_.paused());
@@ -208,7 +233,7 @@ class Player {
   const std::vector<std::string> help_;
   bool redraw_ = false, help_drawn_ = false, told_small_ = false, first_seen_ = false, stop_wanted_ = false;
   std::string note_;  // the player's own word on the line, for kNoteTime
-  Clock::time_point note_since_;
+  Clock::time_point note_since_, key_at_;
 };
 
 }  // namespace

@@ -17,8 +17,10 @@
 
 #include "display/display.h"
 #include "tests/support/capture_run.h"
+#include "tests/support/show_facts.h"
 #include "tests/support/tmux_pane.h"
 #include "tests/support/x_screen.h"
+#include "viewer/texts.h"
 
 namespace {
 
@@ -94,6 +96,36 @@ TEST_F(TerminalPlayer, PausedTextSceneIsTheCaptureToolsScreen) {
   EXPECT_EQ(pane.variable("cursor_x"), std::to_string(record.cursor_col - 1));
   EXPECT_EQ(pane.variable("cursor_y"), std::to_string(record.cursor_row - 1));
   pane.send_keys({"C-q"});
+}
+
+// Paused, the line says the moment as the other hosts do, and the show's length after its time.
+TEST_F(TerminalPlayer, PausedLineSaysTheMomentAndTheLength) {
+  std::uint64_t frames = 0, lacona = 0;
+  for (const auto& scene : testing_support::kSceneLengths) {
+    if (std::string(scene.scene) == "LaCona") lacona = frames;
+    frames += scene.full;
+  }
+  TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start LaCona --paused", kTrueColour);
+  const std::string line = viewer::frame_line(lacona, "LaCona", true) + " / " + viewer::time_text(frames - 1);
+  EXPECT_TRUE(pane.wait_for([&](const std::string& t) { return t.find(line) != std::string::npos; })) << pane.text();
+  pane.send_keys({"C-q"});
+}
+
+// F12 that cannot save says why on the line, as the window player says it where it was started.
+TEST_F(TerminalPlayer, ScreenshotNotSavedSaysWhy) {
+  const fs::path dir = testing_support::make_temp_dir();
+  fs::create_directory(dir / "gone");
+  TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --paused --screenshots " + (dir / "gone").string(),
+                kTrueColour);
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("paused") != std::string::npos; })) << pane.text();
+  fs::remove(dir / "gone");
+  pane.send_keys({"F12"});
+  EXPECT_TRUE(pane.wait_for([](const std::string& t) {
+    const std::size_t at = t.find("screenshot not saved: ");
+    return at != std::string::npos && t.find("varnok64k-", at) != std::string::npos;
+  })) << pane.text();
+  pane.send_keys({"C-q"});
+  fs::remove_all(dir);
 }
 
 // Refused before any terminal is needed, in the words the capture tool uses, status 2.

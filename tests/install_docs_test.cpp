@@ -39,6 +39,8 @@ TEST(InstallDocs, DependencyTableIsWhatInstallDepsInstalls) {
              arm64 = install_doc_row("the 64-bit ARM test");
   EXPECT_EQ(install_deps_list(""), building);
   EXPECT_EQ(install_deps_list("--package"), joined({building, package}));
+  EXPECT_EQ(install_deps_list("--reproducible"),
+            joined({building, package, install_doc_row("the reproducibility check")}));
   // The page alone needs the page's group and, of the build's, cmake and make (build-essential's).
   EXPECT_EQ(install_deps_list("--web"), joined({page, {"cmake", "make"}}));
   EXPECT_EQ(install_deps_list("--test"), joined({building, page, package, tests, arm64}));

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace capture {
@@ -13,6 +14,10 @@ namespace {
 constexpr std::chrono::milliseconds kRedraw{250};
 // Runs shorter than this end before an estimate of what is left would settle.
 constexpr double kLongRun = 2.0;  // seconds
+// The rate follows the pace of about the last this many seconds.
+constexpr double kSmoothing = 5.0;
+// Counts this far apart in time make one measure of the rate.
+constexpr double kMeasureEvery = 0.2;  // seconds
 
 double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -70,12 +75,27 @@ bool Progress::due() {
   return true;
 }
 
-std::string Progress::share(std::uint64_t from, std::uint64_t done, std::uint64_t total, double elapsed) {
-  if (elapsed < kLongRun || done > total) return "";
+void Progress::measure(std::uint64_t done) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!measured_ || done < *measured_) {
+    measured_ = done;
+    measured_at_ = now;
+    return;
+  }
+  const double dt = std::chrono::duration<double>(now - measured_at_).count();
+  if (dt < kMeasureEvery) return;
+  const double pace = static_cast<double>(done - *measured_) / dt;
+  rate_ = rate_ > 0 ? rate_ + (pace - rate_) * (1 - std::exp(-dt / kSmoothing)) : pace;
+  measured_ = done;
+  measured_at_ = now;
+}
+
+std::string Progress::share(std::uint64_t done, std::uint64_t total) {
+  if (done > total) return "";
+  measure(done);
   const double part = static_cast<double>(done) / static_cast<double>(total);
-  if (done <= from || done == total) return format(" (%.0f%%)", 100 * part);
-  const double per_frame = elapsed / static_cast<double>(done - from);
-  return format(" (%.0f%%, %.0f s left)", 100 * part, per_frame * static_cast<double>(total - done));
+  if (since(start_) < kLongRun || rate_ <= 0 || done == total) return format(" (%.0f%%)", 100 * part);
+  return format(" (%.0f%%, about %.0f s left)", 100 * part, static_cast<double>(total - done) / rate_);
 }
 
 void Progress::draw(std::uint64_t complete) {
@@ -84,7 +104,7 @@ void Progress::draw(std::uint64_t complete) {
   const double elapsed = since(start_);
   const double show = seconds_of(done);
   std::string text = frames(done, total_);
-  if (total_) text += share(0, done, *total_, elapsed);
+  if (total_) text += share(done, *total_);
   text += format(", %.1f s of show written in %.1f s", show, elapsed);
   if (elapsed > 0) text += format(", %.2fx real time", show / elapsed);
   put(std::move(text));
@@ -94,8 +114,6 @@ void Progress::draw_stage(const std::string& output, const char* doing, std::uin
   const std::string stage = output + ": " + doing;
   if (stage != stage_) {
     stage_ = stage;
-    stage_start_ = std::chrono::steady_clock::now();
-    stage_from_ = done;
   } else if (!due()) {
     return;
   }
@@ -103,7 +121,7 @@ void Progress::draw_stage(const std::string& output, const char* doing, std::uin
   std::string text = stage;
   text += ", ";
   text += frames(done, total);
-  text += share(stage_from_, done, total, since(stage_start_));
+  text += share(done, total);
   text += format(", %.1f s in all", since(start_));
   put(std::move(text));
 }

@@ -40,15 +40,21 @@ class Progress {
 
  private:
   void put(std::string text);
-  // " (42%, 3 s left)" once a stage that began at frame `from` has lasted long enough for an
-  // estimate, the time left at its own pace; "" before.
-  static std::string share(std::uint64_t from, std::uint64_t done, std::uint64_t total, double elapsed);
+  // " (42%, about 3 s left)": the share done and, once the run has lasted long enough for an
+  // estimate, the time left at the smoothed rate; "" past the total.
+  std::string share(std::uint64_t done, std::uint64_t total);
+  // The rate, in frames a second, smoothed over the last few seconds of every stage: the show's
+  // frames and then an encoder's go on at about the pace they had, so the estimate carries
+  // over. A count that starts again (a join after the encoders) keeps the rate it had.
+  void measure(std::uint64_t done);
 
   bool enabled_;
   std::optional<std::uint64_t> total_;
-  std::chrono::steady_clock::time_point start_, next_draw_, stage_start_;
+  std::chrono::steady_clock::time_point start_, next_draw_;
   std::string stage_;
-  std::uint64_t stage_from_ = 0;  // frames done when the stage began
+  double rate_ = 0;                        // frames a second, smoothed; 0 until measured
+  std::optional<std::uint64_t> measured_;  // the count at the last measure
+  std::chrono::steady_clock::time_point measured_at_;
   std::uint64_t counted_ = 0;
   std::vector<std::uint64_t> counted_before_;  // [n]: frames counted among the show's first n
   std::size_t width_ = 0;                      // of the line on screen; 0 when none is open

@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
   footer +=
       "  Ctrl+C quits too; Ctrl+Z stops the player, and fg goes on.\n"
       "\n"
-      "exit status: 0 the show ended or was quit; 1 the show could not allocate its buffers;\n"
-      "  2 a bad option or no terminal; 3 the closing line (or --help, --version) could not be written;\n"
-      "  4 the terminal was lost";
+      "exit status: 0 the show ended or was quit (a key, SIGINT, SIGTERM, SIGQUIT); 1 the show could not\n"
+      "  allocate its buffers; 2 a bad option, no terminal, or TERM unset or dumb; 3 the closing line (or\n"
+      "  --help, --version) could not be written; 4 the terminal was lost; a fatal signal, 128 + its number.\n"
+      "A terminal left raw (after SIGKILL, or a link dropped): type reset and Enter, though nothing shows.";
   app.footer(footer);
   try {
     app.parse(argc, argv);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Makes the one-file page: page.html with page.js, the module deflated by zopfli and packed in
+// Makes the one-file page: page.html with page.js, the module compressed by xz and packed in
 // printable characters, and the icon (SVG) inlined.
 // The viewer's key table for the browser comes from a small module of its own, run here.
 // Usage: node make_page.mjs page.html page.js module.wasm keys.wasm icon.svg HOMEPAGE out.html
@@ -20,9 +20,11 @@ if (unknown.length) {
   console.error(`${wasm}: imports that page.js does not provide: ${unknown.join(", ")}`);
   process.exit(1);
 }
-// zopfli's deflate is a tenth smaller than zlib's best, and any browser reads it (raw, without
-// gzip's header and trailer: the page has checks of its own).
-const deflated = execFileSync("zopfli", ["--deflate", "-c", wasm], { maxBuffer: 1 << 24 });
+// xz's LZMA, raw, for page.js's decoder of that one form (no literal position bits, no position
+// state bits: the smallest for this module), after the module's size: a tenth smaller than
+// the deflate of zopfli (the best deflate), which is more than the decoder's bytes.
+const lzma = execFileSync("xz", ["--format=raw", "--lzma1=preset=9e,lc=3,lp=0,pb=0", "-c", wasm], { maxBuffer: 1 << 24 });
+const compressed = Buffer.concat([Buffer.from(new Uint32Array([module.length]).buffer), lzma]);
 // 13 bits in two characters of 91: the printable ASCII but the three that a script's string in a
 // page cannot hold as they are (", \ and <). 23% more than the bytes, where base64 is 33%. The
 // first character says how many bits of the last pair are padding. page.js's unpack reads it.
@@ -36,7 +38,7 @@ function pack(bytes) {
   if (n) out += character(bits % 91) + character(Math.floor(bits / 91));
   return character(n ? 13 - n : 0) + out;
 }
-const packed = pack(deflated);
+const packed = pack(compressed);
 // The script minified by Debian's terser (node-terser, on NODE_PATH as Debian's modules are): the
 // page counts its bytes.
 const { minify } = createRequire(import.meta.url)("terser");
@@ -58,5 +60,5 @@ const page = readFileSync(html, "utf8")
 writeFileSync(`${out}.tmp`, page);
 renameSync(`${out}.tmp`, out);
 const size = Buffer.byteLength(page);
-console.log(`${basename(out)}: ${size} bytes: module ${module.length} bytes, deflated ${deflated.length}, packed ${packed.length}; ` +
+console.log(`${basename(out)}: ${size} bytes: module ${module.length} bytes, compressed ${compressed.length}, packed ${packed.length}; ` +
             `script and markup ${size - packed.length}`);

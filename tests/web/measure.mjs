@@ -118,7 +118,7 @@ await browser.close();
 
 const rows = [
   ["page", `${Buffer.byteLength(page)} bytes (limit 65,536)`],
-  ["of it the module, deflated and packed in printable characters", `${packed.length} bytes`],
+  ["of it the module, compressed and packed in printable characters", `${packed.length} bytes`],
   ["of it script and markup", `${Buffer.byteLength(page) - packed.length} bytes`],
   ...firstFrames.map(([name, [median, least, most]]) => [`first frame after the page began to load, ${name}`,
                                                          `median ${median} ms of five loads (${least} to ${most} ms)`]),

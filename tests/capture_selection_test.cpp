@@ -127,6 +127,7 @@ TEST_F(CaptureSelection, EveryOutputNameFollowsOneRuleBeforeTheRun) {
   const std::string missing = path("nodir"), file = path("file");
   { std::ofstream(file) << "x"; }
   ASSERT_EQ(mkfifo(path("pipe.mkv").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(path("pipe.apng").c_str(), 0600), 0);
   const std::string no_folder = "': the folder '" + missing + "' does not exist";
   const std::string in_file = "': '" + file + "' is not a folder";
   const Case cases[] = {
@@ -147,6 +148,10 @@ TEST_F(CaptureSelection, EveryOutputNameFollowsOneRuleBeforeTheRun) {
       {{"--video", "-"},
        "--video: '-' would be standard output, which has no extension to choose the format by; name a file"},
       {{"--video", ""}, "--video: the name is empty"},
+      {{"--video", path("pipe.apng")},
+       "--video: '" + path("pipe.apng") +
+           "' is a pipe or a device; an animated PNG is written into a file, which it "
+           "goes back into at the end"},
       {{"--contact-sheet", missing + "/x.png"}, "--contact-sheet: '" + missing + "/x.png" + no_folder},
       {{"--contact-sheet", ""}, "--contact-sheet: the name is empty"},
   };

@@ -70,12 +70,19 @@ bool is_animated_png(const std::string& path) {
   return strcasecmp(std::filesystem::path(path).extension().c_str(), ".apng") == 0;
 }
 
-ApngSink::ApngSink(const VideoSettings& settings) : FileSink(settings.path), settings_(settings) {
-  if (file_.direct()) {
-    file_.abort();
-    throw OutputError(settings.path + ": an animated PNG is written into a file, not a pipe or a device");
-  }
+namespace {
+
+// The target, once known to be no pipe or device, which the file is not opened on: that would
+// wait for a reader.
+const std::string& file_only(const std::string& path) {
+  if (examine_target(path).stream)
+    throw OutputError(path + ": an animated PNG is written into a file, not a pipe or a device");
+  return path;
 }
+
+}  // namespace
+
+ApngSink::ApngSink(const VideoSettings& settings) : FileSink(file_only(settings.path)), settings_(settings) {}
 
 void ApngSink::chunk(const char type[4], const std::vector<std::uint8_t>& data) {
   const std::vector<std::uint8_t> out = chunk_bytes(type, data);

@@ -22,6 +22,7 @@
 #include "apps/varnok64k-capture/encoders/apng.h"
 #include "apps/varnok64k-capture/options/numbers.h"
 #include "apps/varnok64k-capture/outputs/leftovers.h"
+#include "apps/varnok64k-capture/outputs/output_names.h"
 #include "apps/varnok64k-capture/stop_signal.h"
 #include "pc/frame_copy.h"
 #include "pc/machine.h"
@@ -209,7 +210,13 @@ VideoPlan video_plan(const VideoSettings& settings, int cores) {
 }
 
 std::string check_video_settings(const VideoSettings& settings) {
-  if (is_animated_png(settings.path)) return "";
+  if (is_animated_png(settings.path)) {
+    if (is_stream(settings.path))
+      return "'" + settings.path +
+             "' is a pipe or a device; an animated PNG is written into a file, which it goes "
+             "back into at the end";
+    return "";
+  }
   const Format* format = format_of(settings.path);
   if (!format) return "'" + settings.path + "' must end in .mkv or .avi (lossless), .mp4 or .apng (animated PNG)";
   if (!format->lossless && (settings.width % 2 || settings.height % 2)) return "an .mp4 needs an even width and height";

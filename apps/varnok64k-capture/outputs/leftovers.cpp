@@ -3,13 +3,14 @@
 #include "apps/varnok64k-capture/outputs/leftovers.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include "apps/varnok64k-capture/outputs/output_names.h"
 
 namespace capture {
 
@@ -58,11 +59,6 @@ fs::path folder_of(const std::string& path) {
   const fs::path p = fs::path(path).lexically_normal();
   const fs::path parent = p.has_filename() ? p.parent_path() : p.parent_path().parent_path();
   return parent.empty() ? fs::path(".") : parent;
-}
-
-bool is_stream(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 }  // namespace

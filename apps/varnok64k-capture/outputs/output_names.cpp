@@ -9,14 +9,10 @@
 
 namespace capture {
 
-namespace {
-
 bool is_stream(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
-
-}  // namespace
 
 std::string folder_problem(const std::string& folder) {
   struct stat st {};

@@ -23,6 +23,9 @@ std::string check_name(const char* option, const std::string& name, NameKind kin
 // clash says more.
 std::string check_folder(const char* option, const std::string& name, NameKind kind);
 
+// The name is a device, a pipe or a socket now (through a link too): written directly.
+bool is_stream(const std::string& path);
+
 // Empty when the folder exists (as a folder), else what is wrong with it, naming it.
 std::string folder_problem(const std::string& folder);
 

@@ -162,6 +162,8 @@ const click = async (id) => {
     const box = document.getElementById("${id}").getBoundingClientRect();
     return [box.left + box.width / 2, box.top + box.height / 2];
   })()`);
+  // The pointer moves there first: that shows the bar.
+  await browser.page("Input.dispatchMouseEvent", { type: "mouseMoved", x, y });
   for (const type of ["mousePressed", "mouseReleased"]) await browser.page("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
 };
 const notice = 'document.getElementById("notice")';
@@ -207,6 +209,21 @@ test("a hidden page pauses, and says so when seen again", async () => {
   assert.match(await browser.evaluate(`${notice}.textContent`), /^Paused while the page was hidden/);
   await click("play");
   await browser.waitFor(`!varnok64k.paused && ${notice}.hidden`, 5000);
+});
+
+test("Share copies the link of the frame on screen and says so", async () => {
+  await browser.send("Browser.grantPermissions", { permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"] });
+  await openAt("?share#frame=500");
+  await browser.waitFor("varnok64k.paused || varnok64k.frame >= 500", 30000);
+  await click("play");
+  await browser.waitFor("varnok64k.paused", 5000);
+  const frame = await browser.evaluate("varnok64k.frame");
+  // Headless chromium on Linux has no system sharing: the link is copied.
+  assert.equal(await browser.evaluate("typeof navigator.share"), "undefined");
+  await click("share");
+  await browser.waitFor(`!${notice}.hidden`, 5000);
+  assert.equal(await browser.evaluate(`${notice}.textContent`), `Link copied: frame=${frame}`);
+  assert.match(await browser.evaluate("navigator.clipboard.readText()"), new RegExp(`varnok64k\\.html\\?share#frame=${frame}$`));
 });
 
 test("gentle flashes stick: a reload keeps them, a link sets them, the address carries them", async () => {

@@ -107,4 +107,17 @@ TEST(HelpLayout, OverAPictureTheLargestGlyphsThatFit) {
   }
 }
 
+// The hosts' own help, from the key table: whole in the smallest window (--scale 1, a 320x240
+// picture) and on a phone 320 CSS pixels wide (34 columns of the page's 15 px monospace).
+TEST(HelpLayout, TheKeyTablesHelpFitsTheSmallestWindowAndAPhone) {
+  const viewer::HelpOverlay window = viewer::help_overlay(viewer::help_entries(viewer::Screen::Window),
+                                                          viewer::help_note(viewer::Screen::Window), 320, 240, 0);
+  const viewer::OverlayPixels box = viewer::text_box(window.lines, window.glyphs);
+  EXPECT_LE((box.width + 16) * window.scale, 320);
+  EXPECT_LE((box.height + 16) * window.scale, 240) << box.height << " pixels of help";
+  const std::vector<std::string> phone = viewer::lay_out_help(viewer::help_entries(viewer::Screen::Browser),
+                                                              viewer::help_note(viewer::Screen::Browser), 34, 40);
+  EXPECT_FALSE(phone.empty());
+}
+
 }  // namespace

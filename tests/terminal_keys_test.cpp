@@ -34,6 +34,9 @@ const Sent kSent[] = {
     {"\xc3\xa9\xe2\x82\xac", {"\xc3\xa9", "\xe2\x82\xac"}},  // UTF-8
     {"\x1bx\x1b\x1b[D", {"Alt+x", "Alt+Left"}},
     {"\x1b[?64;4c", {}},  // a reply to a query, no key
+    // Replies to the colour queries that came late, no key; Alt+P is still a key.
+    {"\x1bP1$r0;48:2::1:2:3m\x1b\\q\x1bP0+r524742\x1b\\", {"q"}},
+    {"\x1bPx\x1bP1x", {"Alt+P", "x", "Alt+P", "1", "x"}},
 };
 
 TEST(TerminalKeys, SequencesAsOneReadAndByteByByte) {

@@ -195,6 +195,24 @@ std::size_t decode_key(std::string_view p, bool final, std::vector<Key>& out) {
   return length;
 }
 
+// The bytes of a reply to the start's queries (DECRQSS "ESC P 1 $ r", XTGETTCAP "ESC P 1 + r")
+// up to its ST, that came after the wait for them (a slow link); 0 while more must come, npos
+// when the bytes are no such reply (Alt+P and what follows).
+std::size_t late_reply(std::string_view p, bool final) {
+  constexpr std::string_view kFirst = "01", kSecond = "$+";
+  const std::size_t known = std::min<std::size_t>(p.size(), 5);
+  for (std::size_t i = 2; i < known; ++i) {
+    const char b = p[i];
+    if ((i == 2 && kFirst.find(b) == kFirst.npos) || (i == 3 && kSecond.find(b) == kSecond.npos) ||
+        (i == 4 && b != 'r'))
+      return std::string_view::npos;
+  }
+  const std::size_t end = known < 5 ? std::string_view::npos : p.find("\x1b\\", 5);
+  if (end != std::string_view::npos) return end + 2;
+  if (final) return known < 5 ? std::string_view::npos : p.size();
+  return 0;
+}
+
 // Whether a sequence cut short at the bound would still be taking parameter bytes.
 bool parameter_byte(char b) { return b >= 0x20 && b <= 0x3F; }
 
@@ -202,6 +220,8 @@ bool parameter_byte(char b) { return b >= 0x20 && b <= 0x3F; }
 
 std::size_t InputDecoder::decode(std::string_view p, bool final, std::vector<Key>& out) {
   if (p[0] != '\x1b' || p.size() < 2 || p[1] == '[' || p[1] == 'O') return decode_key(p, final, out);
+  if (p[1] == 'P')
+    if (const std::size_t reply = late_reply(p, final); reply != std::string_view::npos) return reply;
   // Alt and a key: Escape before it, the key being a sequence at most (Escape Escape is Alt+Escape).
   std::vector<Key> inner;
   const std::size_t n = decode_key(p.substr(1), final, inner);

@@ -186,16 +186,20 @@ test("a link that is not exactly a moment is refused with a word naming it, the 
   }
 });
 
-test("after a click on a bar button the keys work: '.' steps", async () => {
+test("after a click on a bar button the keys work: '.' steps; paused, a text frame stays the captured one", async () => {
   await viewport(800, 600);
   await openAt(`?click#frame=300`);
   await browser.waitFor("varnok64k.frame >= 300", 30000);
   await browser.page("Input.dispatchMouseEvent", { type: "mouseMoved", x: 400, y: 300 });
   await click("play");
   await browser.waitFor("varnok64k.paused", 5000);
-  const paused = await browser.evaluate("varnok64k.frame");
+  const paused = await browser.evaluate("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(varnok64k.frame))))");
   await press(".", "Period", 190);
   await browser.waitFor(`varnok64k.frame === ${paused + 1}`, 5000);
+  // Paused on a text frame, the picture is that frame's as captured, its cursor in the frame's own
+  // phase, and stays so: a second is several of the cursor's blinks.
+  await new Promise((done) => setTimeout(done, 1000));
+  await assertNativePicture([0, 0, 800, 600]);
 });
 
 test("a hidden page pauses, and says so when seen again", async () => {
@@ -217,7 +221,8 @@ test("Share copies the link of the frame on screen and says so", async () => {
   await browser.waitFor("varnok64k.paused || varnok64k.frame >= 500", 30000);
   await click("play");
   await browser.waitFor("varnok64k.paused", 5000);
-  const frame = await browser.evaluate("varnok64k.frame");
+  // Paused, the picture catches up with the newest frame the show had made, at the next refresh.
+  const frame = await browser.evaluate("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(varnok64k.frame))))");
   // Headless chromium on Linux has no system sharing: the link is copied.
   assert.equal(await browser.evaluate("typeof navigator.share"), "undefined");
   await click("share");

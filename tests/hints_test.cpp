@@ -29,6 +29,8 @@ TEST(Hints, NameTheCaptureToolByItsPathUnlessThePathFindsIt) {
     for (const std::string& path : {std::string("/usr/bin:/bin"), apps + ":/usr/bin:/bin"}) {
       std::vector<std::string> args = player.environment;
       args.push_back("PATH=" + path);
+      // What the display libraries keep when they find no display is theirs, not the hint's.
+      args.push_back("LSAN_OPTIONS=detect_leaks=0");
       args.push_back(player.path);
       // Standard output is a pipe here: the hint is the capture tool's.
       const auto refused = testing_support::run_program("/usr/bin/env", args);

@@ -74,7 +74,7 @@ TEST_F(InstallTest, PutsBothProgramsPagesDesktopEntryMetainfoAndIconsInTheirPlac
   for (const char* file :
        {"games/varnok64k", "games/varnok64k-capture", "games/varnok64k-term", "share/man/man6/varnok64k.6.gz",
         "share/man/man6/varnok64k-capture.6.gz", "share/man/man6/varnok64k-term.6.gz",
-        "share/applications/varnok64k.desktop", "share/metainfo/invalid.varnok64k.varnok64k.metainfo.xml",
+        "share/applications/varnok64k.desktop", "share/metainfo/org.example.varnok64k.metainfo.xml",
         "share/doc/varnok64k/copyright", "share/doc/varnok64k/changelog.gz", "share/doc/varnok64k/README.md",
         "share/doc/varnok64k/docs/player.md", "share/doc/varnok64k/docs/terminal.md"})
     EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
@@ -91,10 +91,11 @@ TEST_F(InstallTest, MetainfoIsValid) {
     GTEST_SKIP() << "appstreamcli is not installed: scripts/install-deps --test installs it";
   const auto result =
       run_program("/usr/bin/env", {"appstreamcli", "validate", "--no-net", "--pedantic", "--no-color",
-                                   installed("share/metainfo/invalid.varnok64k.varnok64k.metainfo.xml").string()});
+                                   installed("share/metainfo/org.example.varnok64k.metainfo.xml").string()});
   EXPECT_EQ(result.status, 0) << result.out << result.err;
-  // Notes (I:) are allowed: the ID's reserved domain draws one.
-  for (const char* kind : {"E: ", "W: ", "P: "}) EXPECT_EQ(result.out.find(kind), std::string::npos) << result.out;
+  // Not even a note.
+  for (const char* kind : {"E: ", "W: ", "I: ", "P: "})
+    EXPECT_EQ(result.out.find(kind), std::string::npos) << result.out;
 }
 
 TEST_F(InstallTest, InstalledCaptureToolRunsTheShow) {

@@ -10,6 +10,9 @@
 
 namespace player {
 
+// The watcher thread's name.
+inline constexpr char kWatcherName[] = "signals";
+
 class SignalWatch {
  public:
   // A signal calls `ask` (from the watcher's thread: it may only set an atomic flag); if the

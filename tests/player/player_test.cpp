@@ -175,6 +175,15 @@ TEST_F(PlayerTest, TerminationSignalsEndThePlayerWithinFiveSeconds) {
     }
 }
 
+TEST_F(PlayerTest, ASignalHandledOnTheSignalWatchersOwnThreadEndsThePlayerToo) {
+  // The kernel hands a process's signal to any of its threads; this one is waiting on the pipe
+  // the handler writes to, and its wait is the one the signal cuts short.
+  const auto took = ended_early([](Process& player, const std::string&) {
+    EXPECT_TRUE(player.signal_thread("signals", SIGTERM)) << "no thread named signals";
+  });
+  std::printf("SIGTERM to the watcher: exit after %lld ms\n", static_cast<long long>(took.count()));
+}
+
 TEST(PlayerNoDisplayTest, SaysSoAndPointsToTheCaptureTool) {
   const fs::path dir = fs::temp_directory_path() / ("varnok-player-nodisplay-" + std::to_string(getpid()));
   fs::create_directories(dir);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,14 @@ Process::~Process() {
 }
 
 void Process::signal(int sig) const { kill(pid_, sig); }
+
+bool Process::signal_thread(const std::string& name, int sig) const {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid_) / "task", ec))
+    if (read_file(task.path() / "comm") == name + "\n")
+      return syscall(SYS_tgkill, pid_, std::stoi(task.path().filename().string()), sig) == 0;
+  return false;
+}
 
 std::optional<int> Process::wait(std::chrono::milliseconds timeout) {
   const auto until = Clock::now() + timeout;

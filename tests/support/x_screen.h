@@ -29,6 +29,8 @@ class Process {
 
   bool started() const { return pid_ > 0; }
   void signal(int sig) const;
+  // Sends `sig` to the thread of that name alone; false when it has none.
+  bool signal_thread(const std::string& name, int sig) const;
   // The exit status (-signal when a signal ended it), or nothing while it still runs after the timeout.
   std::optional<int> wait(std::chrono::milliseconds timeout);
   std::string out() const { return read_file(out_); }

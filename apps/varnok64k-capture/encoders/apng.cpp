@@ -82,7 +82,10 @@ const std::string& file_only(const std::string& path) {
 
 }  // namespace
 
-ApngSink::ApngSink(const VideoSettings& settings) : FileSink(file_only(settings.path)), settings_(settings) {}
+ApngSink::ApngSink(const VideoSettings& settings)
+    : FileSink(file_only(settings.path)),
+      settings_(settings),
+      lanes_(settings.path, usable_cores(), common::PngEffort::kSmallest) {}
 
 void ApngSink::chunk(const char type[4], const std::vector<std::uint8_t>& data) {
   const std::vector<std::uint8_t> out = chunk_bytes(type, data);
@@ -104,37 +107,49 @@ void ApngSink::frame_control(int x, int y, int width, int height, std::uint16_t 
   ++frames_written_;
 }
 
-void ApngSink::write_pending(std::uint64_t end) {
-  const std::uint64_t ms = end_ms(end) - written_ms_;
+void ApngSink::write_frame(const Frame& frame, const std::vector<std::uint8_t>& data) {
+  const std::uint64_t ms = end_ms(*frame.end) - written_ms_;
   written_ms_ += ms;
-  Pending& p = pending_;
   // A frame longer than a delay holds goes on as frames of one unchanged pixel.
   std::uint64_t left = ms;
   bool first = true;
   while (first || left > 0) {
     const auto now = static_cast<std::uint16_t>(std::min<std::uint64_t>(left, kLongestDelay));
     left -= now;
+    const std::vector<std::uint8_t>* image = &data;
+    std::vector<std::uint8_t> pixel_data;
     if (first) {
-      frame_control(p.x, p.y, p.width, p.height, now);
+      frame_control(frame.x, frame.y, frame.width, frame.height, now);
     } else {
-      display::Image pixel{1, 1, {previous_.rgb[0], previous_.rgb[1], previous_.rgb[2]}};
+      display::Image pixel{1, 1, {frame.corner[0], frame.corner[1], frame.corner[2]}};
       std::string error;
       if (!common::encode_png(pixel, png_, error)) throw OutputError(settings_.path + ": " + error);
       frame_control(0, 0, 1, 1, now);
-      p.data = image_data(png_);
+      pixel_data = image_data(png_);
+      image = &pixel_data;
     }
     if (frames_written_ == 1) {
-      chunk("IDAT", p.data);
+      chunk("IDAT", *image);
     } else {
       std::vector<std::uint8_t> fdat;
-      fdat.reserve(p.data.size() + 4);
+      fdat.reserve(image->size() + 4);
       put32(fdat, sequence_++);
-      fdat.insert(fdat.end(), p.data.begin(), p.data.end());
+      fdat.insert(fdat.end(), image->begin(), image->end());
       chunk("fdAT", fdat);
     }
     first = false;
   }
-  p.held = false;
+}
+
+void ApngSink::write_ready(bool wait) {
+  while (true) {
+    while (const auto encoded = lanes_.take(wait && ready_.size() < queued_.size()))
+      ready_.push_back(image_data(*encoded->png));
+    if (ready_.empty() || !queued_.front().end) return;
+    write_frame(queued_.front(), ready_.front());
+    queued_.pop_front();
+    ready_.pop_front();
+  }
 }
 
 void ApngSink::frame(CapturedFrame& frame) {
@@ -158,7 +173,7 @@ void ApngSink::frame(CapturedFrame& frame) {
     };
     while (!column_differs(x0)) ++x0;
     while (!column_differs(x1 - 1)) --x1;
-    write_pending(index);
+    queued_.back().end = index;
   }
   display::Image part{x1 - x0, y1 - y0, {}};
   part.rgb.reserve(static_cast<std::size_t>(part.width) * part.height * 3);
@@ -166,11 +181,22 @@ void ApngSink::frame(CapturedFrame& frame) {
     const auto from = picture.rgb.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + x0) * 3;
     part.rgb.insert(part.rgb.end(), from, from + static_cast<std::ptrdiff_t>(part.width) * 3);
   }
-  std::string error;
-  if (!common::encode_png(part, png_, error, common::PngEffort::kSmallest))
-    throw OutputError(settings_.path + ": " + error);
-  pending_ = {true, index, x0, y0, part.width, part.height, image_data(png_)};
-  if (index == 0) {
+  Frame queued{index, std::nullopt, x0, y0, part.width, part.height, {}};
+  std::copy(picture.rgb.begin(), picture.rgb.begin() + 3, queued.corner);
+  queued_.push_back(queued);
+  if (index > 0) {
+    // Memory stays bounded: the show waits for the oldest frame in flight.
+    while (lanes_.full()) {
+      ready_.push_back(image_data(*lanes_.take(true)->png));
+      write_ready(false);
+    }
+    lanes_.push_as_is(index, std::move(part));
+    write_ready(false);
+  } else {
+    std::string error;
+    if (!common::encode_png(part, png_, error, common::PngEffort::kSmallest))
+      throw OutputError(settings_.path + ": " + error);
+    ready_.push_back(image_data(png_));
     // The first frame's chunks before its image data, its size among them, are the file's.
     file_.write(kSignature, sizeof kSignature);
     offset_ += sizeof kSignature;
@@ -187,7 +213,8 @@ void ApngSink::frame(CapturedFrame& frame) {
 }
 
 void ApngSink::finish() {
-  if (pending_.held) write_pending(frames_);
+  if (!queued_.empty()) queued_.back().end = frames_;
+  write_ready(true);
   chunk("IEND", {});
   std::vector<std::uint8_t> plays;
   put32(plays, frames_written_);

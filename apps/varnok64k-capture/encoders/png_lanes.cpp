@@ -30,8 +30,8 @@ int usable_cores() {
   return std::max(1, CPU_COUNT(&set));
 }
 
-PngLanes::PngLanes(const std::string& name, int lanes)
-    : name_(name), in_flight_(kJobsPerLane * static_cast<std::size_t>(lanes)) {
+PngLanes::PngLanes(const std::string& name, int lanes, common::PngEffort effort)
+    : name_(name), effort_(effort), in_flight_(kJobsPerLane * static_cast<std::size_t>(lanes)) {
   try {
     for (int i = 0; i < lanes; ++i) threads_.emplace_back(&PngLanes::work, this);
   } catch (const std::system_error& e) {
@@ -75,6 +75,21 @@ void PngLanes::push(std::uint64_t frame, const display::Image& native, int width
   changed_.notify_all();
 }
 
+void PngLanes::push_as_is(std::uint64_t frame, display::Image picture) {
+  auto job = std::make_shared<Job>();
+  job->frame = frame;
+  job->width = picture.width;
+  job->height = picture.height;
+  job->scaled = false;
+  job->native = std::make_shared<const display::Image>(std::move(picture));
+  std::unique_lock lock(mutex_);
+  // What follows is no repeat of this picture.
+  last_.reset();
+  jobs_.push_back(std::move(job));
+  lock.unlock();
+  changed_.notify_all();
+}
+
 std::optional<PngLanes::Encoded> PngLanes::take(bool wait) {
   std::unique_lock lock(mutex_);
   const auto ready = [&] { return jobs_.empty() || jobs_.front()->done; };
@@ -113,7 +128,9 @@ void PngLanes::work() {
     lock.unlock();
     bool encoded = false;
     try {
-      encoded = common::encode_png(display::scale_4_3(*job->native, job->width, job->height), png, error);
+      encoded = job->scaled
+                    ? common::encode_png(display::scale_4_3(*job->native, job->width, job->height), png, error, effort_)
+                    : common::encode_png(*job->native, png, error, effort_);
     } catch (const std::bad_alloc&) {
       error = "out of memory";
     }

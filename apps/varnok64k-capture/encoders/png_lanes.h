@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/png_file.h"
 #include "display/display.h"
 
 namespace capture {
@@ -25,7 +26,7 @@ class PngLanes {
  public:
   // Pictures encoded by `lanes` threads; a failure is told as "name: why". Throws OutputError
   // when the threads cannot be started.
-  PngLanes(const std::string& name, int lanes);
+  PngLanes(const std::string& name, int lanes, common::PngEffort effort = common::PngEffort::kFast);
   // Waits for the threads; frames not taken back are dropped.
   ~PngLanes();
   PngLanes(const PngLanes&) = delete;
@@ -35,6 +36,8 @@ class PngLanes {
   bool full();
   // The next frame's picture at the display's size, to be scaled to width x height.
   void push(std::uint64_t frame, const display::Image& native, int width, int height);
+  // The next picture, encoded as it is, never taken for a repeat.
+  void push_as_is(std::uint64_t frame, display::Image picture);
   // A finished frame, first come first, as its number and bytes; without `wait`, nullopt unless
   // the oldest is done; with it, nullopt once every frame is taken. Throws OutputError when
   // that frame failed, Interrupted when a stop signal comes while it waits.
@@ -50,6 +53,7 @@ class PngLanes {
   struct Job {
     std::uint64_t frame;
     int width, height;
+    bool scaled = true;
     std::shared_ptr<const display::Image> native;  // null once encoded, or for a repeat
     std::shared_ptr<const std::vector<std::uint8_t>> png;
     bool repeat = false;  // the same picture as the job before: its bytes
@@ -60,6 +64,7 @@ class PngLanes {
   void stop() noexcept;
 
   std::string name_;
+  common::PngEffort effort_;
   std::size_t in_flight_;  // jobs at most
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -12,6 +12,9 @@
 
 namespace scene64k {
 
+// The frames of the show played without a key, its closing line's two seconds among them.
+inline constexpr std::uint64_t kFrames = 9431;
+
 // A copyable value: the machine and the show's globals at a scene's start.
 struct KeptState {
   int index;            // in the driver's table, from 0

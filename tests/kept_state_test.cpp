@@ -53,6 +53,7 @@ TEST(KeptState, OnePerSceneOfTheTableAtTheSceneFirstFrame) {
   const Kept& show = WholeShow();
   ASSERT_EQ(show.result.status, 0);
   testing_support::expect_golden(show.trace);  // keeping leaves the show as it is
+  EXPECT_EQ(show.trace.size(), scene64k::kFrames) << "the show's frames, as the viewer's timeline counts them";
   const std::vector<std::string> table = TableOrder();
   ASSERT_EQ(show.states.size(), table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "viewer/texts.h"
+
 namespace {
 
 TEST(MomentTest, AFrameATimeOrASceneName) {
@@ -61,6 +63,22 @@ TEST(MomentTest, AFrameATimeOrASceneName) {
     EXPECT_EQ(moment->frame, c.frame) << c.text;
     EXPECT_EQ(moment->scene, c.scene) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The time a refusal names for a frame is a moment of that frame: written back, it is the frame.
+TEST(MomentTest, AFramesMomentTextIsThatFrame) {
+  for (std::uint64_t frame : {0u, 1u, 69u, 70u, 5851u, 9429u, 9430u}) {
+    const std::string text = viewer::moment_text(frame);
+    const auto back = viewer::parse_moment(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(back->frame, frame) << text;
+  }
+  EXPECT_EQ(viewer::moment_text(9430), "2:14.57");
+  EXPECT_EQ(viewer::parse_moment("2:14.6")->frame, 9432u) << "past the show's last frame";
 }
 
 }  // namespace

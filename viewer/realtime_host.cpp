@@ -73,7 +73,10 @@ pc::RunResult RealTimeHost::play() {
     }
     pc::RunResult result = run_once(from_, options);
     std::lock_guard lock(mutex_);
-    if (!runs_again(state_)) return result;
+    if (runs_again(state_)) continue;
+    // The show got to its end by itself: its frames are the run's.
+    if (state_ != HostState::Stopped) ended_ = known_;
+    return result;
   }
 }
 
@@ -83,7 +86,9 @@ bool RealTimeHost::probe(const Target& target, std::string& scenes, std::uint64_
     on(HostEvent::Probe);
     target_ = target;
   }
-  run_once(std::nullopt, {});
+  pc::RunOptions options;
+  options.key_at_frame = key_;
+  run_once(std::nullopt, options);
   std::lock_guard lock(mutex_);
   on(HostEvent::ProbeEnds);
   for (const SceneStart& s : starts_)
@@ -115,6 +120,7 @@ std::optional<KeptPoint> RealTimeHost::nearest_kept(std::uint64_t frame) const {
 }
 
 void RealTimeHost::forget_after(std::uint64_t frame) {
+  if (ended_ && *ended_ > frame + 1) ended_.reset();
   std::erase_if(starts_, [frame](const SceneStart& s) { return s.frame > frame; });
   std::erase_if(kept_, [frame](const KeptPoint& k) { return k.frame > frame; });
   known_ = std::min(known_, frame + 1);
@@ -365,6 +371,41 @@ bool RealTimeHost::seeking() {
   return viewer::seeking(state_);
 }
 
+void RealTimeHost::key_at(std::uint64_t frame) {
+  std::lock_guard lock(mutex_);
+  key_ = frame;
+  forget_after(frame);
+}
+
+std::optional<std::uint64_t> RealTimeHost::key_frame() {
+  std::lock_guard lock(mutex_);
+  return key_;
+}
+
+std::vector<RealTimeHost::SceneStart> RealTimeHost::scene_starts() {
+  std::lock_guard lock(mutex_);
+  return starts_;
+}
+
+std::uint64_t RealTimeHost::length() {
+  std::lock_guard lock(mutex_);
+  return ended_.value_or(show_.frames());
+}
+
+bool RealTimeHost::ended() {
+  std::lock_guard lock(mutex_);
+  return ended_.has_value();
+}
+
+std::optional<std::uint64_t> RealTimeHost::scene_start(std::uint64_t frame) {
+  std::lock_guard lock(mutex_);
+  if (frame >= known_) return std::nullopt;
+  std::optional<std::uint64_t> start;
+  for (const SceneStart& s : starts_)
+    if (s.frame <= frame) start = s.frame;
+  return start;
+}
+
 std::uint64_t RealTimeHost::skipped() {
   std::lock_guard lock(mutex_);
   return skipped_;
@@ -377,7 +418,7 @@ std::string start_refusal(RealTimeHost& host, const Target& start) {
   if (host.probe(start, scenes, last)) return "";
   if (!start.scene.empty())
     return "no scene '" + start.scene + "'; give one of " + scenes + ", a frame number or a time like 1:23.5";
-  return "the show ends at frame " + std::to_string(last) + " (" + time_text(last) +
+  return "the show ends at frame " + std::to_string(last) + " (" + moment_text(last) +
          "); give an earlier frame or time, or a scene's name";
 }
 

@@ -105,15 +105,27 @@ class RealTimeHost : public pc::Host {
   Picture refresh(PacedFrame& shown);
   // Whether a seek has not reached its target yet.
   bool seeking();
-  // The retraces the wall was too late for in this run.
-  std::uint64_t skipped();
+  // Before probe or play: the show's key waits from that frame on (as the capture tool's
+  // --key-at-frame), until a restart or a seek before it.
+  void key_at(std::uint64_t frame);
 
- private:
+  // What is known of the run as it is, the show's key with it (the timeline's facts): where the
+  // key came, the scenes' first frames seen so far, and the frames of the show, its closing
+  // screen not counted. The length is the run's once it has ended, else the show's without a key.
   struct SceneStart {
     std::uint64_t frame;
     std::string scene;
   };
+  std::optional<std::uint64_t> key_frame();
+  std::vector<SceneStart> scene_starts();
+  std::uint64_t length();
+  bool ended();  // the run has reached its end: length() is its own
+  // The first frame of the scene a frame is in, once the run has been there.
+  std::optional<std::uint64_t> scene_start(std::uint64_t frame);
+  // The retraces the wall was too late for in this run.
+  std::uint64_t skipped();
 
+ private:
   pc::RunResult run_once(const std::optional<KeptPoint>& from, const pc::RunOptions& options);
   void keep(KeptPoint point);
   std::optional<std::uint64_t> resolve(const Target& target) const;
@@ -149,6 +161,7 @@ class RealTimeHost : public pc::Host {
   std::optional<std::uint64_t> newest_;  // the last frame of this run
   std::uint64_t known_ = 0;              // frames 0 to known_ - 1 have been seen with the key as it is
   std::vector<SceneStart> starts_;       // of the scenes among them
+  std::optional<std::uint64_t> ended_;   // the frames of the show when the run got to its end
   // Kept states, in the order of their frames; none lies after the viewer's key, so each holds for
   // the key as it is.
   std::vector<KeptPoint> kept_;

@@ -26,6 +26,8 @@ class Show {
   // On from a point that `keep` was given, as the whole show would go on with the same options.
   virtual pc::RunResult run_from(pc::Host& host, const KeptPoint& point, const pc::RunOptions& options,
                                  const Keeper& keep) = 0;
+  // The frames of the whole show played without a key; 0 when not known before it has played.
+  virtual std::uint64_t frames() const { return 0; }
 };
 
 // A show of one function that keeps nothing: every seek back runs it from its start.
@@ -50,7 +52,7 @@ class KeptShow : public Show {
   using StateKeeper = std::function<void(const State&)>;
   using Run = pc::RunResult (*)(pc::Host&, const pc::RunOptions&, const StateKeeper&);
   using RunFrom = pc::RunResult (*)(pc::Host&, const State&, const pc::RunOptions&, const StateKeeper&);
-  KeptShow(Run whole, RunFrom from) : run_(whole), run_from_(from) {}
+  KeptShow(Run whole, RunFrom from, std::uint64_t frames = 0) : run_(whole), run_from_(from), frames_(frames) {}
 
   pc::RunResult run(pc::Host& host, const pc::RunOptions& options, const Keeper& keep) override {
     return run_(host, options, wrap(keep));
@@ -59,6 +61,7 @@ class KeptShow : public Show {
                          const Keeper& keep) override {
     return run_from_(host, *static_cast<const State*>(point.state.get()), options, wrap(keep));
   }
+  std::uint64_t frames() const override { return frames_; }
 
  private:
   static StateKeeper wrap(const Keeper& keep) {
@@ -68,6 +71,7 @@ class KeptShow : public Show {
 
   Run run_;
   RunFrom run_from_;
+  std::uint64_t frames_;
 };
 
 }  // namespace viewer

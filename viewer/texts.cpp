@@ -26,6 +26,14 @@ std::string time_text(std::uint64_t frame) {
   return std::to_string(t / 600) + ":" + padded(t / 10 % 60, 2) + "." + std::to_string(t % 10);
 }
 
+std::string moment_text(std::uint64_t frame) {
+  // Frame N shows from retrace N + 1 on, for one retrace (14.3 ms): the hundredth rounded up
+  // lies within it.
+  const pc::Ticks from = pc::retrace_time(frame);
+  const auto hundredths = static_cast<unsigned long long>((from * 100 + pc::kTicksPerSecond - 1) / pc::kTicksPerSecond);
+  return std::to_string(hundredths / 6000) + ":" + padded(hundredths / 100 % 60, 2) + "." + padded(hundredths % 100, 2);
+}
+
 std::string frame_line(std::uint64_t frame, const std::string& scene, bool paused) {
   return (paused ? "paused \u2014 frame " : "frame ") + std::to_string(frame) + ", " + scene + ", " + time_text(frame);
 }

@@ -302,6 +302,10 @@ void Window::set_fullscreen(bool on) {
   SDL_SetWindowFullscreen(window_, on ? (native_mode_ ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP) : 0);
 }
 
+void Window::leave_fullscreen() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) set_fullscreen(false);
+}
+
 void Window::toggle_fullscreen() { set_fullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)); }
 
 const char* Window::renderer_name() const {

@@ -52,6 +52,7 @@ class Window {
   const viewer::ControlBar& bar() const { return bar_; }
   SDL_Point on_bar(int x, int y) const;
   void toggle_fullscreen();
+  void leave_fullscreen();
   // A window manager tells the frame's size only some time after the window shows: the window
   // is fitted again, once, as soon as it is known.
   void window_event(const SDL_WindowEvent& e);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The viewer's key table: every command has a key on every screen that can do it, none a browser
-// or terminal keeps for itself, keys map to their commands, and the help lists every key.
+// The command table: one row per command with a name of its own, a key on every screen that can
+// do it and none a browser keeps for itself; what a held key, a capital, a stray key and the PC's
+// keys do; and help lines that list every key.
 #include "viewer/keys.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 namespace {
 
 using viewer::Command;
+using viewer::KeyAction;
+using viewer::KeyUse;
 using viewer::Screen;
 
 std::vector<std::string> Chords(const char* list) {
@@ -27,81 +30,84 @@ std::vector<std::string> Chords(const char* list) {
   }
 }
 
-TEST(KeysTest, EveryCommandHasAKeyOnEveryScreenAndNoneABrowserKeeps) {
-  const std::set<std::string> browsers_keep = {"Ctrl+PageUp", "Ctrl+PageDown", "Ctrl+Q", "Ctrl+W", "Ctrl+T",  "Ctrl+N",
+TEST(KeysTest, EveryCommandHasOneRowANameAndAKeyOnEveryScreenThatCanDoIt) {
+  const std::set<std::string> browsers_keep = {"Ctrl+PageUp", "Ctrl+PageDown", "Ctrl+Q", "Ctrl+W", "Ctrl+T",
+                                               "Ctrl+N",      "Ctrl+F",        "Ctrl+S", "Ctrl+K", "Ctrl+R",
                                                "F5",          "F12",           "Tab",    "Escape", "Ctrl+Tab"};
-  std::set<Command> window, browser, terminal;
+  std::set<std::string> names;
+  std::set<Command> seen;
   for (const viewer::KeyRow& row : viewer::key_table()) {
-    if (*row.window) window.insert(row.command);
-    if (*row.browser) browser.insert(row.command);
-    if (*row.terminal) terminal.insert(row.command);
+    EXPECT_TRUE(seen.insert(row.command).second) << row.name << ": a second row";
+    EXPECT_TRUE(names.insert(row.name).second) << row.name << ": a name twice";
+    EXPECT_EQ(viewer::command_named(row.name), row.command) << row.name;
+    EXPECT_EQ(&viewer::row_of(row.command), &row) << row.name;
     for (const std::string& chord : Chords(row.browser))
       EXPECT_EQ(browsers_keep.count(chord), 0u) << chord << " is the browser's";
-    // A laptop has no Pause key: pausing has another everywhere.
-    for (const char* keys : {row.window, row.browser, row.terminal})
-      if (row.command == Command::Pause && !row.paused_only) {
-        EXPECT_NE(std::string(keys).find("Ctrl+Space"), std::string::npos);
-      }
+    // A page is closed with its tab and leaves the browser's fullscreen with Escape; a terminal
+    // cannot make itself fullscreen.
+    const bool browser_has = row.command != Command::Quit && row.command != Command::LeaveFullscreen;
+    const bool terminal_has = row.command != Command::Fullscreen && row.command != Command::LeaveFullscreen;
+    EXPECT_NE(*row.window, '\0') << row.name;
+    EXPECT_EQ(*row.browser != '\0', browser_has) << row.name;
+    EXPECT_EQ(*row.terminal != '\0', terminal_has) << row.name;
   }
-  for (int c = 0; c <= static_cast<int>(Command::Quit); ++c) {
-    const auto command = static_cast<Command>(c);
-    EXPECT_EQ(window.count(command), 1u) << "window, command " << c;
-    // A page is closed with its tab.
-    EXPECT_EQ(browser.count(command), command == Command::Quit ? 0u : 1u) << "browser, command " << c;
-    // A terminal cannot make itself fullscreen.
-    if (command != Command::Fullscreen) {
-      EXPECT_EQ(terminal.count(command), 1u) << "terminal, command " << c;
-    }
-  }
+  EXPECT_EQ(viewer::command_named("nothing"), std::nullopt);
 }
 
-TEST(KeysTest, KeysMapToTheirCommandsAndTheRestAreTheShows) {
+TEST(KeysTest, HeldKeysRepeatOnlySeeksStepsAndSpeedsAndStrayKeysOnlySayWhatTheShowsKeyIs) {
   const struct {
     Screen screen;
     const char* key;
     viewer::Modifiers modifiers;
-    bool paused;
-    std::optional<Command> command;
+    bool held, pc_keys;
+    KeyAction action;
   } cases[] = {
-      {Screen::Window, "Pause", {}, false, Command::Pause},
-      {Screen::Terminal, "Space", {true, false}, false, Command::Pause},
-      {Screen::Browser, "space", {true, false}, true, Command::Pause},
-      {Screen::Window, "Space", {}, true, Command::Pause},
-      {Screen::Window, "Space", {}, false, std::nullopt},  // the show's while it plays
-      {Screen::Window, "Right", {}, true, Command::StepOn},
-      {Screen::Window, "Right", {}, false, std::nullopt},
-      {Screen::Terminal, ",", {}, true, Command::StepBack},
-      {Screen::Window, "Right", {true, false}, false, Command::On},
-      {Screen::Window, "PageDown", {true, false}, false, Command::NextScene},
-      {Screen::Browser, "PageDown", {true, false}, false, std::nullopt},
-      {Screen::Browser, "Down", {true, false}, false, Command::NextScene},
-      {Screen::Window, "q", {true, false}, false, Command::Quit},
-      {Screen::Browser, "Q", {true, false}, false, std::nullopt},
-      {Screen::Window, "Q", {}, false, std::nullopt},
-      {Screen::Window, "Enter", {false, true}, false, Command::Fullscreen},
-      {Screen::Window, "Enter", {}, false, std::nullopt},
-      {Screen::Browser, "F2", {}, false, Command::Screenshot},
-      {Screen::Window, "F12", {}, false, Command::Screenshot},
-      {Screen::Window, "F12", {true, false}, false, std::nullopt},
-      {Screen::Terminal, "F1", {}, false, Command::Help},
-      {Screen::Window, "A", {}, false, std::nullopt},
+      {Screen::Window, "Right", {}, true, false, {KeyUse::Command, Command::ShortOn}},
+      {Screen::Window, "]", {}, true, false, {KeyUse::Command, Command::Faster}},
+      {Screen::Window, "Space", {}, true, false, {KeyUse::None}},
+      {Screen::Window, "Enter", {}, true, false, {KeyUse::None}},
+      {Screen::Browser, "F11", {}, true, false, {KeyUse::None}},                   // taken, not the browser's own
+      {Screen::Window, "K", {}, false, false, {KeyUse::Command, Command::Pause}},  // Shift or Caps Lock
+      {Screen::Window, "L", {}, false, false, {KeyUse::Command, Command::LoopShow}},
+      {Screen::Terminal, "7", {}, false, false, {KeyUse::Command, Command::Percent, 7}},
+      {Screen::Terminal, "q", {true, false}, false, false, {KeyUse::Command, Command::Quit}},  // Ctrl+Q
+      {Screen::Window, "x", {}, false, false, {KeyUse::Hint}},
+      {Screen::Window, "x", {}, true, false, {KeyUse::None}},
+      {Screen::Window, "x", {}, false, true, {KeyUse::Show}},
+      {Screen::Window, "x", {}, true, true, {KeyUse::Show}},  // a PC's key repeats
+      {Screen::Terminal, "Escape", {}, false, true, {KeyUse::Show}},
+      {Screen::Browser, "Escape", {}, false, true, {KeyUse::Host}},
+      {Screen::Browser, "F5", {}, false, true, {KeyUse::Host}},
+      {Screen::Browser, "f", {true, false}, false, false, {KeyUse::Host}},  // Find
+      {Screen::Browser, "x", {}, false, true, {KeyUse::Show}},
+      {Screen::Window, "", {}, false, true, {KeyUse::Host}},  // a modifier alone
   };
   for (const auto& c : cases)
-    EXPECT_EQ(viewer::command_for(c.screen, c.key, c.modifiers, c.paused), c.command)
-        << c.key << " ctrl " << c.modifiers.ctrl << " alt " << c.modifiers.alt << " paused " << c.paused;
+    EXPECT_EQ(viewer::key_action(c.screen, c.key, c.modifiers, c.held, c.pc_keys), c.action)
+        << c.key << " ctrl " << c.modifiers.ctrl << " held " << c.held << " pc keys " << c.pc_keys;
+}
+
+TEST(KeysTest, KeysAreShownAsPeopleReadThem) {
+  EXPECT_EQ(viewer::shown_keys("Space k Ctrl+Space"), "Space, K, Ctrl+Space");
+  EXPECT_EQ(viewer::shown_keys("L Escape ?"), "Shift+L, Esc, ?");
+  EXPECT_EQ(viewer::shown_keys("0 1 2 3 4 5 6 7 8 9"), "0 \u2026 9");
 }
 
 TEST(KeysTest, TheHelpListsEveryKeyOfItsScreen) {
   for (Screen screen : {Screen::Window, Screen::Browser, Screen::Terminal}) {
     std::string help;
     for (const std::string& line : viewer::help_lines(screen)) help += line + "\n";
-    for (const viewer::KeyRow& row : viewer::key_table()) {
-      const char* keys = screen == Screen::Window ? row.window : screen == Screen::Browser ? row.browser : row.terminal;
-      for (const std::string& chord : Chords(keys)) EXPECT_NE(help.find(chord), std::string::npos) << chord;
-      if (*keys) {
-        EXPECT_NE(help.find(row.description), std::string::npos) << row.description;
+    std::set<const viewer::KeyRow*> told;
+    for (const viewer::KeyLine& line : viewer::key_lines(screen)) {
+      EXPECT_NE(help.find(line.keys), std::string::npos) << line.keys;
+      EXPECT_NE(help.find(line.description), std::string::npos) << line.description;
+      for (const viewer::KeyRow* row : line.rows) {
+        EXPECT_NE(line.keys.find(viewer::shown_keys(viewer::keys_of(*row, screen))), std::string::npos) << row->name;
+        told.insert(row);
       }
     }
+    for (const viewer::KeyRow& row : viewer::key_table())
+      EXPECT_EQ(told.count(&row), *viewer::keys_of(row, screen) ? 1u : 0u) << row.name;
   }
 }
 

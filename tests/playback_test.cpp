@@ -76,7 +76,12 @@ TEST(Playback, AStepSavesTheScreenshotDueAndSaysSo) {
   playback.start({}, true);
   ASSERT_TRUE(step_until(playback, [](const viewer::Step& s) { return s.picture != nullptr; }));
   playback.viewer().command(viewer::Command::Screenshot, Clock::now());
-  ASSERT_TRUE(step_until(playback, [](const viewer::Step& s) { return s.line.text == "saved shot.png"; }));
+  // Paused, what a key says follows the frame on the line.
+  const std::string said = " \u00b7 saved shot.png";
+  ASSERT_TRUE(step_until(playback, [&](const viewer::Step& s) {
+    return s.line.text.size() > said.size() && s.line.text.rfind("paused", 0) == 0 &&
+           s.line.text.compare(s.line.text.size() - said.size(), said.size(), said) == 0;
+  }));
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0], playback.viewer().frame());
 }

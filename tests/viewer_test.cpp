@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "scene64k/main64k.h"
 #include "tests/support/golden.h"
 #include "tests/support/show_facts.h"
+#include "viewer/texts.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ class SimulatedScreen : public viewer::Waiter {
 struct Rig {
   explicit Rig(double hz) : screen(hz) {}
   SimulatedScreen screen;
-  viewer::KeptShow<scene64k::KeptState> show{scene64k::run_keeping, scene64k::run_from};
+  viewer::KeptShow<scene64k::KeptState> show{scene64k::run_keeping, scene64k::run_from, scene64k::kFrames};
   viewer::RealTimeHost host{show, screen, [this] { return screen.now(); }};
 };
 
@@ -245,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         // 10 s back from frame 8000 is inside FractalRPal.
         Composed{"BackThenNext", "PlasmaDuVo", 115, {Command::Back, Command::NextScene}, "FractalRazed", 0},
-        Composed{"BackThenPrevious", "PlasmaDuVo", 115, {Command::Back, Command::PreviousScene}, "Respects", 0},
+        // More than a second into FractalRPal, "previous" is its start; within the first second of
+        // a scene (Fallo + 20 below) it is the scene before.
+        Composed{"BackThenPrevious", "PlasmaDuVo", 115, {Command::Back, Command::PreviousScene}, "FractalRPal", 0},
         Composed{"NextThenPrevious", "LogoAscii", 10, {Command::NextScene, Command::PreviousScene}, "LogoAscii", 0},
         Composed{"NextThenBack",
                  "Presentacion",
@@ -346,3 +350,131 @@ TEST(ViewerTest, AfterTheShowItsClosingScreenStaysUntilASeekBehindIt) {
   }
   EXPECT_EQ(step, 5);
 }
+
+namespace {
+
+// Plays, then lingers on the closing screen, as the players and the page do, until stopped.
+void PlayAndLinger(viewer::RealTimeHost& host, const int& step, int steps) {
+  for (int plays = 0; step < steps && plays < 10; ++plays) {
+    host.play();
+    try {
+      host.linger();
+    } catch (const pc::Stop&) {
+    }
+  }
+}
+
+// A, then B one second later: the frames on screen for the next eight seconds are A to B's,
+// looped, each the capture's.
+TEST(ViewerTest, AnABLoopShowsOnlyItsFrames) {
+  Rig rig(60);
+  viewer::Target start;
+  start.scene = "RotaSinus";
+  std::string scenes;
+  std::uint64_t last = 0;
+  ASSERT_TRUE(rig.host.probe(start, scenes, last));
+  viewer::Viewer viewer(rig.host, start, rig.screen.now());
+  std::optional<std::uint64_t> a;
+  double looping_since = 0;
+  std::set<std::uint64_t> shown;
+  int passes = 0;
+  std::uint64_t before = 0;
+  rig.screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.seeking() || !viewer.picture()) return;
+    const std::uint64_t at = viewer.frame();
+    if (!a) {
+      viewer.command(Command::Loop, now);
+      a = at;
+    } else if (!viewer.loop_b() && at >= *a + 70) {
+      viewer.command(Command::Loop, now);
+      looping_since = rig.screen.seconds();
+    } else if (viewer.loop_b()) {
+      EXPECT_GE(at, *viewer.loop_a());
+      EXPECT_LE(at, *viewer.loop_b());
+      if (shown.insert(at).second) ExpectGolden(*viewer.shown().frame, "in the loop");
+      passes += at < before;
+      before = at;
+      if (rig.screen.seconds() > looping_since + 8) rig.host.stop();
+    }
+  };
+  rig.host.play();
+  ASSERT_TRUE(viewer.loop_b());
+  EXPECT_EQ(*viewer.loop_a(), *a);
+  EXPECT_GE(passes, 5) << "one second's loop, eight seconds long";
+}
+
+// Paused, the line keeps the frame on screen through steps and seeks; a step while playing
+// pauses first.
+TEST(ViewerTest, StepsAndSeeksKeepThePausedLine) {
+  Rig rig(60);
+  viewer::Target start;
+  start.scene = "Diamante";
+  std::string scenes;
+  std::uint64_t last = 0;
+  ASSERT_TRUE(rig.host.probe(start, scenes, last));
+  viewer::Viewer viewer(rig.host, start, rig.screen.now());
+  int step = 0;
+  std::uint64_t held = 0;
+  rig.screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.seeking() || !viewer.picture()) return;
+    const std::uint64_t at = viewer.frame();
+    const std::string paused_line = viewer::frame_line(at, viewer.scene(), true);
+    if (step == 0 && rig.screen.seconds() > 1) {
+      held = at;
+      viewer.command(Command::StepOn, now);
+      EXPECT_TRUE(viewer.paused()) << "a step while playing pauses";
+      ++step;
+    } else if (step == 1) {
+      EXPECT_EQ(at, held + 1);
+      EXPECT_EQ(viewer.line(now).text, paused_line);
+      viewer.command(Command::Back, now);
+      ++step;
+    } else if (step == 2) {
+      EXPECT_EQ(at, held + 1 - 701);
+      EXPECT_EQ(viewer.line(now).text, paused_line) << "10 s back, paused";
+      viewer.command(Command::Faster, now);
+      EXPECT_EQ(viewer.line(now).text, paused_line + " \u00b7 speed 2x") << "what a key says follows the frame";
+      rig.host.stop();
+    }
+  };
+  rig.host.play();
+}
+
+// A digit is a tenth of the show, End its closing screen; with the whole show looped, the
+// closing screen goes on to the start.
+TEST(ViewerTest, DigitsAreTenthsOfTheShowEndIsItsClosingScreenAndTheShowLoops) {
+  Rig rig(60);
+  viewer::Viewer viewer(rig.host, {}, rig.screen.now());
+  int step = 0;
+  rig.screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.seeking() || !viewer.picture()) return;
+    const std::uint64_t at = viewer.frame();
+    if (step == 0) {
+      viewer.command(Command::Percent, now, 5);
+      ++step;
+    } else if (step == 1) {
+      EXPECT_EQ(at, scene64k::kFrames * 5 / 10);
+      ExpectGolden(*viewer.shown().frame, "half way");
+      viewer.command(Command::End, now);
+      ++step;
+    } else if (step == 2) {
+      EXPECT_EQ(at, scene64k::kFrames) << "the first frame after the show's last";
+      EXPECT_EQ(viewer.scene(), "main");
+      EXPECT_TRUE(rig.host.ended());
+      EXPECT_EQ(rig.host.length(), scene64k::kFrames);
+      viewer.command(Command::LoopShow, now);
+      ++step;
+    } else if (step == 3) {
+      EXPECT_EQ(at, 0u) << "looped to the start";
+      ++step;
+      rig.host.stop();
+    }
+  };
+  PlayAndLinger(rig.host, step, 4);
+  EXPECT_EQ(step, 4);
+}
+
+}  // namespace

@@ -97,13 +97,14 @@ bool fits(const std::vector<std::string>& lines, int columns, int rows) {
 
 std::vector<HelpEntry> help_entries(Screen screen) {
   std::vector<HelpEntry> entries;
-  for (const KeyRow& row : key_table()) {
-    const std::string_view keys = screen == Screen::Window    ? row.window
-                                  : screen == Screen::Browser ? row.browser
-                                                              : row.terminal;
-    if (keys.empty()) continue;
-    HelpEntry e{std::string(keys), std::string(keys.substr(0, keys.find(' '))), row.description};
-    for (std::size_t at = 0; (at = e.keys.find(' ', at)) != std::string::npos; at += 3) e.keys.replace(at, 1, " / ");
+  for (const KeyLine& line : key_lines(screen)) {
+    HelpEntry e{line.keys, "", line.description};
+    for (const KeyRow* row : line.rows) {
+      const std::string_view keys = keys_of(*row, screen);
+      // The digits are one key: "0 … 9".
+      const std::string_view first = row->command == Command::Percent ? keys : keys.substr(0, keys.find(' '));
+      e.first_keys += (e.first_keys.empty() ? "" : " / ") + shown_keys(first);
+    }
     entries.push_back(std::move(e));
   }
   return entries;

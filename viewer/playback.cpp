@@ -18,6 +18,7 @@ std::string Playback::start_at(const Target& start) {
 
 void Playback::start(std::function<void()> ended, bool paused) {
   viewer_ = std::make_unique<Viewer>(host_, start_);
+  viewer_->set_gentle_flashes(gentle_flashes_);
   if (paused) viewer_->command(Command::Pause, Clock::now());
   thread_ = std::thread([this, ended = std::move(ended)] {
     result_ = host_.play();
@@ -30,7 +31,9 @@ Step Playback::step(Clock::time_point now) {
   step.redraw = viewer_->refresh(now);
   if (const PacedFrame* shot = viewer_->screenshot_due()) viewer_->screenshot_saved(save_(*shot), now);
   step.picture = viewer_->picture();
-  if (gentle_flashes_ && step.picture) {
+  // `g` turns them on and off as the show plays.
+  if (!viewer_->gentle_flashes()) limited_ = nullptr;
+  if (viewer_->gentle_flashes() && step.picture) {
     // Counted once a frame reaches the screen, not at every redraw of the same picture.
     if (step.redraw || !limited_) {
       const display::Image& shown =

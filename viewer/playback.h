@@ -36,7 +36,8 @@ class Playback {
   // Saves F12's picture of the frame; returns the file's name, or empty when it was not saved.
   using SaveScreenshot = std::function<std::string(const PacedFrame&)>;
 
-  // `gentle_flashes`: at most three flashes a second reach the screen (screenshots keep the show's).
+  // `gentle_flashes`: at most three flashes a second reach the screen (screenshots keep the show's),
+  // until the viewer's `g` turns them off.
   Playback(std::unique_ptr<Show> show, bool gentle_flashes, SaveScreenshot save);
   // Stops the show and waits for its thread.
   ~Playback();

@@ -9,6 +9,9 @@ namespace viewer {
 
 namespace {
 
+// Past any show's end: a seek there lands on the closing screen.
+constexpr std::uint64_t kPastTheEnd = std::uint64_t{1} << 40;
+
 constexpr Speed kSpeeds[] = {{1, 8}, {1, 4}, {1, 2}, {1, 1}, {2, 1}};
 constexpr int kNormal = 3;
 
@@ -55,7 +58,8 @@ void Viewer::seek(Target target, const char* what, Clock::time_point now, bool r
   timed_ = *what != '\0';
   seeking_ = true;
   target_ = std::move(target);
-  if (timed_) {
+  // While paused the paused line says where the seek landed.
+  if (timed_ && !paused_) {
     say(what, now);
     announce_ = true;
   }
@@ -76,11 +80,66 @@ void Viewer::scene_seek(Command command, Clock::time_point now) {
     return;
   }
   const bool next = command == Command::NextScene;
-  t.scenes = t.scenes.value_or(0) + (next ? 1 : -1);
-  seek(std::move(t), next ? "next scene" : "previous scene", now);
+  int scenes = next ? 1 : -1;
+  // More than a second into a scene, "previous" is its own start.
+  if (!next && !t.scenes) {
+    const std::optional<std::uint64_t> start = host_.scene_start(t.frame);
+    if (!start) {
+      after_seek_.push_back(command);
+      return;
+    }
+    if (pc::retrace_time(t.frame) - pc::retrace_time(*start) > pc::kTicksPerSecond) scenes = 0;
+  }
+  t.scenes = t.scenes.value_or(0) + scenes;
+  seek(std::move(t), next ? "next scene" : scenes == 0 ? "this scene's start" : "previous scene", now);
 }
 
-Effect Viewer::command(Command command, Clock::time_point now) {
+void Viewer::step(Command command, Clock::time_point now) {
+  // A step while playing pauses first, on the frame on screen.
+  if (!paused_) {
+    paused_ = true;
+    host_.set_paused(true);
+    say("", now);
+  }
+  const Target at = position();
+  if (command == Command::StepOn)
+    seek(shifted(at, 1), "", now);
+  else if (at.frame > 0 || at.frames > 0 || at.scenes)
+    seek(shifted(at, -1), "", now);
+}
+
+void Viewer::loop(Clock::time_point now) {
+  const std::uint64_t here = position().scene.empty() && !position().scenes ? position().frame : held_.number();
+  if (!loop_a_) {
+    loop_a_ = here;
+    say("loop from frame " + std::to_string(here) + ": A again sets B", now);
+  } else if (!loop_b_ && here != *loop_a_) {
+    loop_b_ = std::max(here, *loop_a_);
+    loop_a_ = std::min(here, *loop_a_);
+    say("loop frames " + std::to_string(*loop_a_) + " to " + std::to_string(*loop_b_), now);
+  } else {
+    loop_a_.reset();
+    loop_b_.reset();
+    say("loop off", now);
+  }
+}
+
+bool Viewer::looped(std::uint64_t number, Clock::time_point now) {
+  if (seeking_ || paused_) return false;
+  if (loop_a_ && loop_b_ && number > *loop_b_) {
+    Target t;
+    t.frame = *loop_a_;
+    seek(t, "", now);
+    return true;
+  }
+  if (loop_show_ && host_.ended() && number >= host_.length()) {
+    seek({}, "", now, true);
+    return true;
+  }
+  return false;
+}
+
+Effect Viewer::command(Command command, Clock::time_point now, int digit) {
   switch (command) {
     case Command::Pause:
       paused_ = !paused_;
@@ -89,12 +148,14 @@ Effect Viewer::command(Command command, Clock::time_point now) {
       dirty_ = true;
       break;
     case Command::StepOn:
-      // Like a seek: a screenshot waits for the frame.
-      if (paused_) seek(shifted(position(), 1), "", now);
-      break;
     case Command::StepBack:
-      if (paused_ && (position().frame > 0 || position().frames > 0 || position().scenes))
-        seek(shifted(position(), -1), "one frame back", now);
+      step(command, now);
+      break;
+    case Command::ShortBack:
+      seek(shifted(position(), -kShortSeekFrames), "5 s back", now);
+      break;
+    case Command::ShortOn:
+      seek(shifted(position(), kShortSeekFrames), "5 s on", now);
       break;
     case Command::Back:
       seek(shifted(position(), -kSeekStepFrames), "10 s back", now);
@@ -110,11 +171,43 @@ Effect Viewer::command(Command command, Clock::time_point now) {
       after_seek_.clear();
       seek({}, "from the start", now, true);
       break;
+    case Command::End: {
+      after_seek_.clear();
+      Target t;
+      t.frame = kPastTheEnd;
+      seek(t, "the closing screen", now);
+      break;
+    }
+    case Command::Percent: {
+      after_seek_.clear();
+      Target t;
+      t.frame = host_.length() * static_cast<std::uint64_t>(std::clamp(digit, 0, 9)) / 10;
+      seek(t, digit == 0 ? "the start" : "", now);
+      if (digit != 0 && !paused_) {
+        say(std::to_string(digit * 10) + " %", now);
+        announce_ = timed_ = true;
+      }
+      break;
+    }
     case Command::Slower:
     case Command::Faster:
-      speed_ = std::clamp(speed_ + (command == Command::Faster ? 1 : -1), 0, 4);
+    case Command::NormalSpeed:
+      speed_ =
+          command == Command::NormalSpeed ? kNormal : std::clamp(speed_ + (command == Command::Faster ? 1 : -1), 0, 4);
       host_.set_speed(kSpeeds[speed_]);
       say(speed_text(speed_), now);
+      break;
+    case Command::Loop:
+      loop(now);
+      break;
+    case Command::LoopShow:
+      loop_show_ = !loop_show_;
+      say(loop_show_ ? "looping the show" : "show loop off", now);
+      break;
+    case Command::GentleFlashes:
+      gentle_ = !gentle_;
+      say(gentle_ ? "gentle flashes" : "gentle flashes off", now);
+      dirty_ = true;
       break;
     case Command::Help:
       help_ = !help_;
@@ -125,14 +218,41 @@ Effect Viewer::command(Command command, Clock::time_point now) {
       break;
     case Command::Fullscreen:
       return Effect::Fullscreen;
+    case Command::LeaveFullscreen:
+      return Effect::LeaveFullscreen;
     case Command::Quit:
       return Effect::Quit;
+    case Command::ShowKey:
+      show_key(now);
+      break;
   }
   return Effect::None;
 }
 
-void Viewer::show_key() {
-  if (!paused_) host_.press_key();
+Effect Viewer::press(const KeyAction& action, Clock::time_point now) {
+  switch (action.use) {
+    case KeyUse::Command:
+      return command(action.command, now, action.digit);
+    case KeyUse::Show:
+      show_key(now);
+      return Effect::None;
+    case KeyUse::Hint:
+      // Once while it shows, however many keys come.
+      if (line(now).text.find(kShowKeyHint) == std::string::npos) say(kShowKeyHint, now);
+      return Effect::None;
+    case KeyUse::None:
+      return Effect::None;
+    case KeyUse::Host:
+      break;
+  }
+  return Effect::Host;
+}
+
+void Viewer::show_key(Clock::time_point now) {
+  if (paused_)
+    say("the show takes its key while playing", now);
+  else
+    host_.press_key();
 }
 
 void Viewer::landed(Clock::time_point now) {
@@ -148,7 +268,7 @@ void Viewer::landed(Clock::time_point now) {
 bool Viewer::refresh(Clock::time_point now) {
   PacedFrame shown;
   const Picture picture = host_.refresh(shown);
-  if (shown.frame && shown.frame != held_.frame) {
+  if (shown.frame && shown.frame != held_.frame && !looped(shown.number(), now)) {
     const bool first = !held_.frame;
     const bool moved = first || shown.number() != held_.number();
     held_ = std::move(shown);
@@ -175,12 +295,11 @@ const std::string& Viewer::scene() const {
 Line Viewer::line(Clock::time_point now) const {
   using namespace std::chrono_literals;
   const auto left = said_at_ + 2500ms - now;
-  if (!said_.empty() && left > 0ms) {
-    const int alpha =
-        paused_ || left >= 500ms ? 255 : static_cast<int>(255 * std::chrono::duration<double>(left) / 500ms);
-    return {said_, alpha};
-  }
-  if (paused_ && held_.frame) return {frame_line(held_.number(), scene(), true), 255};
+  const bool saying = !said_.empty() && left > 0ms;
+  // Paused, the frame stays on the line, and what a key said follows it.
+  if (paused_ && held_.frame)
+    return {frame_line(held_.number(), scene(), true) + (saying ? " \u00b7 " + said_ : ""), 255};
+  if (saying) return {said_, left >= 500ms ? 255 : static_cast<int>(255 * std::chrono::duration<double>(left) / 500ms)};
   return {};
 }
 

@@ -18,12 +18,15 @@
 
 namespace viewer {
 
-// A seek's step (Back, On): 10 s of the VGA's frames, to the nearest frame.
+// A seek's step (Back, On): 10 s of the VGA's frames, to the nearest frame; ShortBack and ShortOn
+// take half of it.
 inline constexpr std::int64_t kSeekStepFrames =
     (10 * pc::kTicksPerSecond + pc::kTicksPerRetrace / 2) / pc::kTicksPerRetrace;
+inline constexpr std::int64_t kShortSeekFrames =
+    (5 * pc::kTicksPerSecond + pc::kTicksPerRetrace / 2) / pc::kTicksPerRetrace;
 
-// What a command leaves to the host.
-enum class Effect { None, Fullscreen, Quit };
+// What a command leaves to the host. Host: the key is none of the viewer's (a browser keeps it).
+enum class Effect { None, Fullscreen, LeaveFullscreen, Quit, Host };
 
 struct Line {
   std::string text;  // UTF-8; empty: no line
@@ -35,11 +38,14 @@ class Viewer {
   // `start`: where the show begins (announced on screen when it is not its start).
   Viewer(RealTimeHost& host, const Target& start = {}, Clock::time_point now = Clock::now());
 
-  Effect command(Command command, Clock::time_point now);
+  // `digit`: Percent's, 0 to 9.
+  Effect command(Command command, Clock::time_point now, int digit = 0);
+  // What a key does (see key_action).
+  Effect press(const KeyAction& action, Clock::time_point now);
   // A seek of the host's own (a timeline, a link), timed and announced as a start is.
   void go_to(Target target, Clock::time_point now);
   // A key of the show's; the show does not take one while paused.
-  void show_key();
+  void show_key(Clock::time_point now);
   // At a refresh: takes the frame due; true when the screen must be drawn afresh.
   bool refresh(Clock::time_point now);
 
@@ -64,11 +70,23 @@ class Viewer {
   // How long the last seek took from its command to its frame, once, for the figures.
   std::optional<Clock::duration> take_seek_time();
   Speed speed() const;
+  // Whether at most three flashes a second are to reach the screen; `g` toggles it.
+  bool gentle_flashes() const { return gentle_; }
+  void set_gentle_flashes(bool on) { gentle_ = on; }
+  // The A-B loop's frames while set (B unset until its second press), and the whole show's.
+  std::optional<std::uint64_t> loop_a() const { return loop_a_; }
+  std::optional<std::uint64_t> loop_b() const { return loop_b_; }
+  bool loop_show() const { return loop_show_; }
+  void set_loop_show(bool on) { loop_show_ = on; }
 
  private:
   Target position() const;
   void seek(Target target, const char* what, Clock::time_point now, bool restart = false);
   void scene_seek(Command command, Clock::time_point now);
+  void step(Command command, Clock::time_point now);
+  void loop(Clock::time_point now);
+  // True when the frame due is one a loop does not show: the loop's seek has begun instead.
+  bool looped(std::uint64_t number, Clock::time_point now);
   void landed(Clock::time_point now);
   void say(std::string text, Clock::time_point now);
 
@@ -83,6 +101,8 @@ class Viewer {
   std::optional<Clock::duration> seek_took_;
   std::vector<Command> after_seek_;  // scene seeks that need the target's frame first
   bool shot_wanted_ = false;
+  bool gentle_ = false, loop_show_ = false;
+  std::optional<std::uint64_t> loop_a_, loop_b_;
   int speed_ = 3;  // in the speeds' table: normal
   std::string said_;
   Clock::time_point said_at_;

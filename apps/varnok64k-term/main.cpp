@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
   // What became of F12's picture goes on the line: the terminal is the picture's, not stderr's.
   std::string screenshot_error;
   viewer::Playback playback(
-      std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from),
+      std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from,
+                                                                scene64k::kFrames),
       gentle_flashes, [&screenshots, &screenshot_error](const viewer::PacedFrame& shot) {
         return common::save_screenshot(*shot.picture, shot.number(), screenshots, screenshot_error);
       });

@@ -212,12 +212,10 @@ class Player {
     key_at_ = Clock::now();
     Key bare = k;
     bare.mods = 0;
-    const auto command = viewer::command_for(viewer::Screen::Terminal, key_name(bare), {ctrl, alt}, viewer_.paused());
-    if (!command) {
-      viewer_.show_key();
-      return false;
-    }
-    return viewer_.command(*command, Clock::now()) == viewer::Effect::Quit;
+    // Terminals send no key-up: a held key is its repeats, each a key.
+    const viewer::KeyAction action =
+        viewer::key_action(viewer::Screen::Terminal, key_name(bare), {ctrl, alt}, false, s_.pc_keys);
+    return viewer_.press(action, Clock::now()) == viewer::Effect::Quit;
   }
 
   const PlayerSettings& s_;

@@ -25,6 +25,7 @@ struct PlayerSettings {
   double max_rate = 0;                         // bytes a second at most (--max-rate); 0 for no bound
   const viewer::Timeline* timeline = nullptr;  // the run's scenes and length, for the line
   std::string* screenshot_error = nullptr;     // why F12's picture was not saved, once it was not
+  bool pc_keys = false;                        // every key the command table does not use is the show's
 };
 
 // How the run met the wall clock, for VARNOK64K_STATS.

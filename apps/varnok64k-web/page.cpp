@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/varnok64k-web/browser_keys.h"
 #include "display/display.h"
 #include "pc/process.h"
 #include "scene64k/kept_state.h"
@@ -75,18 +76,18 @@ struct Line {
   std::int32_t alpha;
 };
 
-viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
+viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from, scene64k::kFrames);
 PageWaiter waiter;
 viewer::RealTimeHost host(show, waiter, page_now);
 viewer::Viewer viewing(host, {}, page_now());
 viewer::GentleFlashes gentle;
-bool gentle_on = false;
+bool pc_keys_on = false;
 int status = -1;
 std::string closing, said, shot_name;
 Line line_{};
 std::vector<std::uint8_t> rgba;
 Picture picture_{};
-// A moment from the page's address, written here by page.js (NUL-terminated).
+// A text from page.js (NUL-terminated): a moment of the page's address, or a key's name.
 char moment_text[256];
 
 std::string written_moment() { return {moment_text, strnlen(moment_text, sizeof moment_text)}; }
@@ -121,10 +122,28 @@ EMSCRIPTEN_KEEPALIVE void play() {
 // (viewer::Effect: 1 fullscreen).
 EMSCRIPTEN_KEEPALIVE int command(int c) { return static_cast<int>(viewing.command(viewer::Command(c), page_now())); }
 // A key of the show's.
-EMSCRIPTEN_KEEPALIVE void key() { viewing.show_key(); }
-EMSCRIPTEN_KEEPALIVE void gentle_flashes(int on) { gentle_on = on != 0; }
+EMSCRIPTEN_KEEPALIVE void key() { viewing.show_key(page_now()); }
+// A key the page got, its KeyboardEvent.key written at moment_buffer; `flags`: 1 Ctrl, 2 Alt, 4 Meta,
+// 8 held. Returns 0 when the key is the browser's, 1 when the page took it, 2 when the page is to
+// toggle fullscreen too.
+EMSCRIPTEN_KEEPALIVE int key_down(int flags) {
+  const viewer::KeyAction action = page::browser_key(written_moment(), {(flags & 1) != 0, (flags & 2) != 0},
+                                                     (flags & 4) != 0, (flags & 8) != 0, pc_keys_on);
+  switch (viewing.press(action, page_now())) {
+    case viewer::Effect::Host:
+      return 0;
+    case viewer::Effect::Fullscreen:
+      return 2;
+    default:
+      return 1;
+  }
+}
+// The PC's keys: every key the command table does not use is the show's (the browser's own stay its).
+EMSCRIPTEN_KEEPALIVE void pc_keys(int on) { pc_keys_on = on != 0; }
+EMSCRIPTEN_KEEPALIVE void gentle_flashes(int on) { viewing.set_gentle_flashes(on != 0); }
+EMSCRIPTEN_KEEPALIVE int gentle_flashes_on() { return viewing.gentle_flashes(); }
 
-// Where page.js writes a moment of the address, up to 255 bytes.
+// Where page.js writes a moment of the address or a key's name, up to 255 bytes.
 EMSCRIPTEN_KEEPALIVE char* moment_buffer() { return moment_text; }
 // The frame of the moment of `length` bytes written there, read as `time` (1) or as a frame
 // number (0, digits only); -1 when it is not one. A NUL within it is no part of a moment.
@@ -152,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE const Picture* present() {
   const Clock::time_point now = page_now();
   if (!viewing.refresh(now) || !viewing.picture()) return nullptr;
   const display::Image& shown = *viewing.picture();
-  return picture(gentle_on ? gentle.show(shown, page_clock() / 1000) : shown);
+  return picture(viewing.gentle_flashes() ? gentle.show(shown, page_clock() / 1000) : shown);
 }
 
 // A screenshot due now, at the size the window player saves it (4:3, about 1440 across), or null;

@@ -103,11 +103,10 @@ again.onclick = () => {
   again.hidden = status === null;
 };
 
-// The viewer's commands, by the names of the key table; fullscreen is the page's to do.
-const numbers = Object.fromEntries(KEYS.rows.map(([, name, , , number]) => [name, number]));
+// The viewer's commands, by the command table's names; fullscreen is the page's to do.
 function run(name) {
   wakeUp();
-  if (wasm.command(numbers[name]) === 1) fullscreen();
+  if (wasm.command(KEYS.commands[name]) === 1) fullscreen();
 }
 const speedText = (s) => `${s < 1 ? `1/${1 / s}` : s}×`;
 const timeText = (frame) => cString(wasm.time_of(frame));
@@ -122,28 +121,19 @@ function ownKey(e) {
   const target = e.target instanceof Element && bar.contains(e.target) ? e.target.tagName : "";
   return target && (target === "BUTTON" ? /^( |Enter)$/ : /^(Arrow|Page|Home$|End$| $|Enter$)/).test(e.key);
 }
-// KEYS is the viewer's key table for the browser, as make_page.mjs writes it in: rows of
-// [chords, command, paused only, description, command's number], and the help overlay's lines.
-// Every other key without Ctrl, Alt or Meta is the show's, but those the browser keeps (Tab,
-// Escape, the function keys the table leaves).
-const browsers = /^(Tab|Escape|F\d+|Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|ContextMenu|Dead|Process|Unidentified)$/;
+// KEYS is the command table's data for the browser, as make_page.mjs writes it in: each
+// command's number by its name, and the help overlay's lines. What a key does the module says:
+// the page takes the key, or leaves it to the browser (its chords, Tab, Escape, F5, F12).
 help.textContent = [...KEYS.help.slice(0, -1), "double-click: fullscreen", KEYS.help.at(-1), "",
                     "© 2026 the authors of the Varnok 64K port", "GPL-3.0-or-later, ROM tables LGPL-3.0-only",
                     "source: /*HOMEPAGE*/"].join("\n");
-const keyNames = { " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down" };
-// A held key repeats steps and seeks, not the toggles.
-const toggles = ["pause", "help", "screenshot", "fullscreen"];
 addEventListener("keydown", (e) => {
-  if (!wasm || e.metaKey || ownKey(e)) return;
-  const chord = `${e.ctrlKey ? "Ctrl+" : ""}${e.altKey ? "Alt+" : ""}${keyNames[e.key] ?? e.key}`.toLowerCase();
-  const row = KEYS.rows.find(([chords, , pausedOnly]) => (!pausedOnly || wasm.paused()) && chords.toLowerCase().split(" ").includes(chord));
-  if (row) {
-    e.preventDefault();
-    if (!e.repeat || !toggles.includes(row[1])) run(row[1]);
-  } else if (!e.ctrlKey && !e.altKey && !browsers.test(e.key) && status === null && !wasm.paused()) {
-    e.preventDefault();
-    wasm.key();
-  }
+  if (!wasm || ownKey(e) || !write(e.key)) return;
+  const taken = wasm.key_down(e.ctrlKey | (e.altKey << 1) | (e.metaKey << 2) | (e.repeat << 3));
+  if (!taken) return;
+  e.preventDefault();
+  wakeUp();
+  if (taken === 2) fullscreen();
 });
 
 // The control bar shows on pointer movement, a tap or focus, and hides after 2 s of stillness

@@ -19,6 +19,7 @@
 #include "apps/common/exit_status.h"
 #include "apps/common/runnable_name.h"
 #include "apps/common/screenshot.h"
+#include "apps/varnok64k/keyboard.h"
 #include "apps/varnok64k/options.h"
 #include "apps/varnok64k/pointer.h"
 #include "apps/varnok64k/present_stats.h"
@@ -43,67 +44,6 @@ using viewer::Clock;
 // Set from the signal watcher, which must not wait on SDL's locks: the window's thread may hold
 // them while the display does not answer.
 std::atomic<bool> close_asked{false};
-
-// Keys that never reach a PC's keyboard buffer on their own.
-bool modifier(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-    case SDLK_LALT:
-    case SDLK_RALT:
-    case SDLK_LGUI:
-    case SDLK_RGUI:
-    case SDLK_MODE:
-    case SDLK_CAPSLOCK:
-    case SDLK_NUMLOCKCLEAR:
-    case SDLK_SCROLLLOCK:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The key's name in the viewer's key table; empty for one it has none for.
-std::string key_name(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_SPACE:
-      return "Space";
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return "Enter";
-    case SDLK_LEFT:
-      return "Left";
-    case SDLK_RIGHT:
-      return "Right";
-    case SDLK_UP:
-      return "Up";
-    case SDLK_DOWN:
-      return "Down";
-    case SDLK_PAGEUP:
-      return "PageUp";
-    case SDLK_PAGEDOWN:
-      return "PageDown";
-    case SDLK_HOME:
-      return "Home";
-    case SDLK_END:
-      return "End";
-    case SDLK_PAUSE:
-      return "Pause";
-    default:
-      break;
-  }
-  if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(key - SDLK_F1 + 1);
-  if (key > ' ' && key < 127) return std::string(1, static_cast<char>(key));
-  return "";
-}
-
-// Commands a held key does not repeat.
-bool toggles(viewer::Command c) {
-  using viewer::Command;
-  return c == Command::Pause || c == Command::Help || c == Command::Screenshot || c == Command::Fullscreen;
-}
 
 enum class Ending { Show, User };
 
@@ -168,25 +108,22 @@ class Player {
     } else if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
                e.type == SDL_MOUSEWHEEL) {
       if (pointer_.handle(e, Clock::now()) == viewer::Effect::Fullscreen) window_.toggle_fullscreen();
-    } else if (e.type == SDL_KEYDOWN) {
-      const SDL_Keysym& k = e.key.keysym;
-      const auto command = viewer::command_for(viewer::Screen::Window, key_name(k.sym),
-                                               {(k.mod & KMOD_CTRL) != 0, (k.mod & KMOD_ALT) != 0}, viewer_.paused());
-      if (!command) {
-        if (!modifier(k.sym)) viewer_.show_key();
-      } else if (!e.key.repeat || !toggles(*command)) {
-        switch (viewer_.command(*command, Clock::now())) {
-          case viewer::Effect::Quit:
-            return &kUser;
-          case viewer::Effect::Fullscreen:
-            window_.toggle_fullscreen();
-            break;
-          case viewer::Effect::None:
-            break;
-        }
-        // A key that seeks shows where it went.
-        if (viewer_.seeking()) pointer_.poke(Clock::now());
+    } else {
+      switch (viewer_.press(keyboard_.action(e), Clock::now())) {
+        case viewer::Effect::Quit:
+          return &kUser;
+        case viewer::Effect::Fullscreen:
+          window_.toggle_fullscreen();
+          break;
+        case viewer::Effect::LeaveFullscreen:
+          window_.leave_fullscreen();
+          break;
+        case viewer::Effect::None:
+        case viewer::Effect::Host:
+          break;
       }
+      // A key that seeks shows where it went.
+      if (viewer_.seeking()) pointer_.poke(Clock::now());
     }
     return nullptr;
   }
@@ -197,6 +134,7 @@ class Player {
   const Uint32 ended_event_;
   player::PresentStats& stats_;
   player::Pointer pointer_;
+  player::Keyboard keyboard_{false};
   const std::vector<viewer::HelpEntry> help_;
   const std::string note_;
   bool dirty_ = false, bar_shown_ = false;
@@ -285,10 +223,11 @@ int main(int argc, char** argv) {
     case player::Parsed::Run:
       break;
   }
-  viewer::Playback playback(
-      std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from),
-      options.gentle_flashes,
-      [&options](const viewer::PacedFrame& shot) { return save_screenshot(shot, options.screenshots); });
+  viewer::Playback playback(std::make_unique<viewer::KeptShow<scene64k::KeptState>>(
+                                scene64k::run_keeping, scene64k::run_from, scene64k::kFrames),
+                            options.gentle_flashes, [&options](const viewer::PacedFrame& shot) {
+                              return save_screenshot(shot, options.screenshots);
+                            });
   // The playback keeps what the run to the start saw, so that the show starts near it.
   if (const std::string why = playback.start_at(options.start); !why.empty()) {
     std::fprintf(stderr, "varnok64k: --start: %s\n", why.c_str());

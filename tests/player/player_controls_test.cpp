@@ -224,7 +224,7 @@ TEST_F(PlayerControlsTest, SceneSeeksShowEachScenesFirstFrameWithoutTheOnScreenL
 
 TEST_F(PlayerControlsTest, RestartAfterARushingKeyPlaysTheLoadingScreenAgainAndCtrlQQuits) {
   auto player = start({"--start", "LaCona"});
-  key("space");
+  key("Return");
   std::this_thread::sleep_for(500ms);
   key("ctrl+r");
   std::this_thread::sleep_for(1s);

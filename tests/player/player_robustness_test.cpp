@@ -100,7 +100,7 @@ TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
       xdotool({"windowsize", window, std::to_string(w), std::to_string(h)});
     } else {
       xdotool({"windowfocus", "--sync", window});
-      const char* keys[] = {"F11", "alt+Return", "space"};
+      const char* keys[] = {"F11", "alt+Return", "Return"};
       xdotool({"key", keys[kind - 2]});
       key_pressed = key_pressed || kind == 4;
     }

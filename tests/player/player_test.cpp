@@ -123,7 +123,7 @@ TEST_F(PlayerTest, ShowsTheTitleBarThenAKeyRushesTheShowToItsClosingLine) {
   EXPECT_EQ(shot.at(640, 1015), (Rgb{0, 0, 0})) << "the letterbox border below";
 
   tool({"xdotool", "windowfocus", "--sync", window});
-  tool({"xdotool", "key", "space"});
+  tool({"xdotool", "key", "Return"});
   // The loading screen polls no key, so its fixed waits still play: about 40 s in all.
   const std::optional<int> status = player.wait(180s);
   ASSERT_TRUE(status.has_value()) << "the show did not end after the key";

@@ -104,9 +104,9 @@ test("a double-click toggles fullscreen", async () => {
   await browser.waitFor("document.fullscreenElement === null", 10000);
 });
 
-test("a key sends the show to its closing console, and nothing is logged as an error", async () => {
+test("Enter, the show's key, sends the show to its closing console, and nothing is logged as an error", async () => {
   for (const type of ["keyDown", "keyUp"])
-    await browser.page("Input.dispatchKeyEvent", { type, key: "a", code: "KeyA", text: "a", windowsVirtualKeyCode: 65 });
+    await browser.page("Input.dispatchKeyEvent", { type, key: "Enter", code: "Enter", text: "\r", windowsVirtualKeyCode: 13 });
   await browser.waitFor("varnok64k.status !== null", 120000);
   assert.equal(await browser.evaluate("varnok64k.status"), 0);
   assert.equal(await browser.evaluate("varnok64k.closing"), "■ Varnok 64K - by Brumaris\n  Thanks for watching! ╕\n");

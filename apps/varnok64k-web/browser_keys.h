@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A browser's keys as the viewer's command table names them, from a KeyboardEvent's key.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "viewer/keys.h"
+
+namespace page {
+
+// The table's name of a KeyboardEvent.key: " " is "Space", "ArrowLeft" is "Left", a character is
+// itself; empty for a modifier alone or a key the browser cannot name.
+std::string browser_key_name(std::string_view key);
+
+// What a key does in the page. `meta`: the browser's and the system's chords, never the page's.
+viewer::KeyAction browser_key(std::string_view key, viewer::Modifiers modifiers, bool meta, bool held, bool pc_keys);
+
+}  // namespace page

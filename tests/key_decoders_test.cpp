@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/varnok64k-web/browser_keys.h"
+#include "viewer/key_words.h"
 #include "viewer/keys.h"
 #ifdef VARNOK_WINDOW_KEYS
 #include "apps/varnok64k/keyboard.h"
@@ -20,7 +21,7 @@
 namespace viewer {
 void PrintTo(const KeyAction& a, std::ostream* os);
 void PrintTo(const KeyAction& a, std::ostream* os) {
-  *os << "use " << static_cast<int>(a.use) << " command " << row_of(a.command).name << " digit " << a.digit;
+  *os << "use " << static_cast<int>(a.use) << " command " << words_of(a.command).name << " digit " << a.digit;
 }
 }  // namespace viewer
 
@@ -129,9 +130,10 @@ TEST(KeyDecoders, BrowserKeysGiveTheirCommands) {
   for (const bool pc_keys : {false, true})
     for (const Case& c : Cases()) {
       const KeyAction got = page::browser_key(c.browser.key, {c.browser.ctrl, c.browser.alt}, false, false, pc_keys);
-      // Escape leaves the browser's fullscreen, F12 opens its tools, Ctrl+Q quits it.
-      const bool browsers =
-          std::string(c.key) == "Esc" || std::string(c.key) == "F12" || std::string(c.key) == "Ctrl+Q";
+      // Escape leaves the browser's fullscreen, F12 opens its tools, Ctrl+Q quits it; the named
+      // keys the table leaves (Up, Insert) are the browser's too.
+      const std::string key = c.key;
+      const bool browsers = key == "Esc" || key == "F12" || key == "Ctrl+Q" || key == "Up" || key == "Insert";
       const KeyAction want = browsers ? KeyAction{} : Expected(c.page, c.digit, pc_keys);
       EXPECT_EQ(got, want) << c.key << " pc keys " << pc_keys;
     }

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "viewer/key_words.h"
+
 namespace {
 
 using viewer::Command;
@@ -37,19 +39,20 @@ TEST(KeysTest, EveryCommandHasOneRowANameAndAKeyOnEveryScreenThatCanDoIt) {
   std::set<std::string> names;
   std::set<Command> seen;
   for (const viewer::KeyRow& row : viewer::key_table()) {
-    EXPECT_TRUE(seen.insert(row.command).second) << row.name << ": a second row";
-    EXPECT_TRUE(names.insert(row.name).second) << row.name << ": a name twice";
-    EXPECT_EQ(viewer::command_named(row.name), row.command) << row.name;
-    EXPECT_EQ(&viewer::row_of(row.command), &row) << row.name;
+    const char* name = viewer::words_of(row.command).name;
+    EXPECT_TRUE(seen.insert(row.command).second) << name << ": a second row";
+    EXPECT_TRUE(names.insert(name).second) << name << ": a name twice";
+    EXPECT_EQ(viewer::command_named(name), row.command) << name;
+    EXPECT_EQ(&viewer::row_of(row.command), &row) << name;
     for (const std::string& chord : Chords(row.browser))
       EXPECT_EQ(browsers_keep.count(chord), 0u) << chord << " is the browser's";
     // A page is closed with its tab and leaves the browser's fullscreen with Escape; a terminal
     // cannot make itself fullscreen.
     const bool browser_has = row.command != Command::Quit && row.command != Command::LeaveFullscreen;
     const bool terminal_has = row.command != Command::Fullscreen && row.command != Command::LeaveFullscreen;
-    EXPECT_NE(*row.window, '\0') << row.name;
-    EXPECT_EQ(*row.browser != '\0', browser_has) << row.name;
-    EXPECT_EQ(*row.terminal != '\0', terminal_has) << row.name;
+    EXPECT_NE(*row.window, '\0') << name;
+    EXPECT_EQ(*row.browser != '\0', browser_has) << name;
+    EXPECT_EQ(*row.terminal != '\0', terminal_has) << name;
   }
   EXPECT_EQ(viewer::command_named("nothing"), std::nullopt);
 }
@@ -78,6 +81,7 @@ TEST(KeysTest, HeldKeysRepeatOnlySeeksStepsAndSpeedsAndStrayKeysOnlySayWhatTheSh
       {Screen::Terminal, "Escape", {}, false, true, {KeyUse::Show}},
       {Screen::Browser, "Escape", {}, false, true, {KeyUse::Host}},
       {Screen::Browser, "F5", {}, false, true, {KeyUse::Host}},
+      {Screen::Browser, "Shift", {}, false, false, {KeyUse::Host}},         // a modifier alone
       {Screen::Browser, "f", {true, false}, false, false, {KeyUse::Host}},  // Find
       {Screen::Browser, "x", {}, false, true, {KeyUse::Show}},
       {Screen::Window, "", {}, false, true, {KeyUse::Host}},  // a modifier alone
@@ -102,12 +106,13 @@ TEST(KeysTest, TheHelpListsEveryKeyOfItsScreen) {
       EXPECT_NE(help.find(line.keys), std::string::npos) << line.keys;
       EXPECT_NE(help.find(line.description), std::string::npos) << line.description;
       for (const viewer::KeyRow* row : line.rows) {
-        EXPECT_NE(line.keys.find(viewer::shown_keys(viewer::keys_of(*row, screen))), std::string::npos) << row->name;
+        EXPECT_NE(line.keys.find(viewer::shown_keys(viewer::keys_of(*row, screen))), std::string::npos)
+            << viewer::words_of(row->command).name;
         told.insert(row);
       }
     }
     for (const viewer::KeyRow& row : viewer::key_table())
-      EXPECT_EQ(told.count(&row), *viewer::keys_of(row, screen) ? 1u : 0u) << row.name;
+      EXPECT_EQ(told.count(&row), *viewer::keys_of(row, screen) ? 1u : 0u) << viewer::words_of(row.command).name;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/display.h"
+#include "viewer/key_words.h"
 
 namespace viewer {
 

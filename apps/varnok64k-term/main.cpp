@@ -28,6 +28,7 @@
 #include "apps/varnok64k-term/terminal.h"
 #include "apps/varnok64k-term/terminal_query.h"
 #include "scene64k/kept_state.h"
+#include "viewer/key_words.h"
 #include "viewer/keys.h"
 #include "viewer/playback.h"
 #include "viewer/show.h"

@@ -15,6 +15,7 @@
 #include "apps/varnok64k-term/rate_bound.h"
 #include "apps/varnok64k-term/screen.h"
 #include "viewer/gentle_flashes.h"
+#include "viewer/key_words.h"
 #include "viewer/keys.h"
 #include "viewer/texts.h"
 

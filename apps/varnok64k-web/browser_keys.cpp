@@ -9,22 +9,15 @@ namespace {
 struct Renamed {
   std::string_view browser, table;
 };
-// "Spacebar", "Left", "Esc" and the rest are older browsers' names.
 constexpr Renamed kRenamed[] = {
-    {" ", "Space"},    {"Spacebar", "Space"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
-    {"ArrowUp", "Up"}, {"ArrowDown", "Down"}, {"Esc", "Escape"},     {"Del", "Delete"},
+    {" ", "Space"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"}, {"ArrowUp", "Up"}, {"ArrowDown", "Down"},
 };
-constexpr std::string_view kNameless[] = {"Shift",   "Control",      "Alt",      "AltGraph", "Meta",       "OS",
-                                          "Super",   "Hyper",        "CapsLock", "NumLock",  "ScrollLock", "Dead",
-                                          "Process", "Unidentified", "Compose",  "Fn",       "FnLock"};
 
 }  // namespace
 
 std::string browser_key_name(std::string_view key) {
   for (const Renamed& r : kRenamed)
     if (key == r.browser) return std::string(r.table);
-  for (std::string_view n : kNameless)
-    if (key == n) return "";
   return std::string(key);
 }
 

@@ -9,8 +9,9 @@
 
 namespace page {
 
-// The table's name of a KeyboardEvent.key: " " is "Space", "ArrowLeft" is "Left", a character is
-// itself; empty for a modifier alone or a key the browser cannot name.
+// The table's name of a KeyboardEvent.key: " " is "Space", "ArrowLeft" is "Left"; others are
+// the table's names already ("PageUp", "F2", a character). A modifier alone ("Shift") or a key
+// the browser cannot name ("Unidentified") is a name the table does not use: the browser's.
 std::string browser_key_name(std::string_view key);
 
 // What a key does in the page. `meta`: the browser's and the system's chords, never the page's.

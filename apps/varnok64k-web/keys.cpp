@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "viewer/keys.h"
+#include "viewer/key_words.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* browser_keys() {
   json = "{\"commands\":{";
   const char* comma = "";
   for (const viewer::KeyRow& row : viewer::key_table()) {
-    json += comma + quoted(row.name) + ":" + std::to_string(static_cast<int>(row.command));
+    json += comma + quoted(viewer::words_of(row.command).name) + ":" + std::to_string(static_cast<int>(row.command));
     comma = ",";
   }
   json += "},\"help\":[";

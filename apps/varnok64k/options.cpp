@@ -13,6 +13,7 @@
 
 #include "apps/common/licence_lines.h"
 #include "apps/common/refusals.h"
+#include "viewer/key_words.h"
 #include "viewer/keys.h"
 
 namespace player {

@@ -112,11 +112,11 @@ void Viewer::loop(Clock::time_point now) {
   const std::uint64_t here = position().scene.empty() && !position().scenes ? position().frame : held_.number();
   if (!loop_a_) {
     loop_a_ = here;
-    say("loop from frame " + std::to_string(here) + ": A again sets B", now);
+    say("loop from here: A again sets its end", now);
   } else if (!loop_b_ && here != *loop_a_) {
     loop_b_ = std::max(here, *loop_a_);
     loop_a_ = std::min(here, *loop_a_);
-    say("loop frames " + std::to_string(*loop_a_) + " to " + std::to_string(*loop_b_), now);
+    say("looping A to B", now);
   } else {
     loop_a_.reset();
     loop_b_.reset();
@@ -182,11 +182,9 @@ Effect Viewer::command(Command command, Clock::time_point now, int digit) {
       after_seek_.clear();
       Target t;
       t.frame = host_.length() * static_cast<std::uint64_t>(std::clamp(digit, 0, 9)) / 10;
-      seek(t, digit == 0 ? "the start" : "", now);
-      if (digit != 0 && !paused_) {
-        say(std::to_string(digit * 10) + " %", now);
-        announce_ = timed_ = true;
-      }
+      seek(t, "", now);
+      // Announced as a start is: the frame, scene and time it reached.
+      timed_ = announce_ = true;
       break;
     }
     case Command::Slower:

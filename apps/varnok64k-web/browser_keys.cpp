@@ -15,10 +15,10 @@ constexpr Renamed kRenamed[] = {
 
 }  // namespace
 
-std::string browser_key_name(std::string_view key) {
+std::string_view browser_key_name(std::string_view key) {
   for (const Renamed& r : kRenamed)
-    if (key == r.browser) return std::string(r.table);
-  return std::string(key);
+    if (key == r.browser) return r.table;
+  return key;
 }
 
 viewer::KeyAction browser_key(std::string_view key, viewer::Modifiers modifiers, bool meta, bool held, bool pc_keys) {

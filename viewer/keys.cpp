@@ -47,44 +47,39 @@ constexpr bool in_order() {
 }
 static_assert(in_order(), "one row per command, in the order of Command");
 
-// Calls `each` with every chord of a list, as written, until it returns true.
-template <class Each>
-bool any_chord(std::string_view list, Each each) {
-  while (!list.empty()) {
-    const std::size_t space = list.find(' ');
-    if (each(list.substr(0, space))) return true;
-    list.remove_prefix(space == std::string_view::npos ? list.size() : space + 1);
+// The chord from `p` to the next space or the end, against a key: the modifiers alike, and the
+// key the same character (Shift makes "L" of "l"), or under Ctrl or Alt (where terminals send one
+// case) and for names ("PageUp") the same in any case. In plain loops: the page counts its bytes.
+bool matches(const char* p, const char* end, std::string_view key, Modifiers modifiers) {
+  const auto prefixed = [&](const char* prefix, std::size_t n) {
+    const bool is = static_cast<std::size_t>(end - p) > n && std::equal(prefix, prefix + n, p);
+    if (is) p += n;
+    return is;
+  };
+  const bool ctrl = prefixed("Ctrl+", 5);
+  const bool alt = prefixed("Alt+", 4);
+  if (ctrl != modifiers.ctrl || alt != modifiers.alt || static_cast<std::size_t>(end - p) != key.size()) return false;
+  const bool exact = key.size() == 1 && !ctrl && !alt;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char a = p[i], b = key[i];
+    if (a != b && (exact || (a | 0x20) != (b | 0x20) || !std::isalpha(static_cast<unsigned char>(a)))) return false;
   }
-  return false;
-}
-
-bool prefixed(std::string_view& chord, std::string_view prefix) {
-  if (chord.size() <= prefix.size() || chord.substr(0, prefix.size()) != prefix) return false;
-  chord.remove_prefix(prefix.size());
   return true;
-}
-
-// A character is the one typed (Shift makes "L" of "l"), but under Ctrl or Alt, where terminals
-// send one case; names ("PageUp") match in any case.
-bool matches(std::string_view chord, std::string_view key, Modifiers modifiers) {
-  const bool ctrl = prefixed(chord, "Ctrl+");
-  const bool alt = prefixed(chord, "Alt+");
-  if (ctrl != modifiers.ctrl || alt != modifiers.alt || chord.size() != key.size()) return false;
-  if (key.size() == 1 && !ctrl && !alt) return chord == key;
-  return strncasecmp(chord.data(), key.data(), key.size()) == 0;
 }
 
 struct Match {
   const KeyRow* row = nullptr;
-  std::string_view chord;
+  const char* chord = nullptr;
 };
 
 Match find(Screen screen, std::string_view key, Modifiers modifiers) {
-  for (const KeyRow& row : kKeys) {
-    std::string_view found;
-    const auto hit = [&](std::string_view chord) { return matches(found = chord, key, modifiers); };
-    if (any_chord(keys_of(row, screen), hit)) return {&row, found};
-  }
+  for (const KeyRow& row : kKeys)
+    for (const char* p = keys_of(row, screen); *p;) {
+      const char* end = p;
+      while (*end && *end != ' ') ++end;
+      if (matches(p, end, key, modifiers)) return {&row, p};
+      p = *end ? end + 1 : end;
+    }
   return {};
 }
 

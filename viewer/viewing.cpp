@@ -152,38 +152,38 @@ Effect Viewer::command(Command command, Clock::time_point now, int digit) {
       step(command, now);
       break;
     case Command::ShortBack:
-      seek(shifted(position(), -kShortSeekFrames), "5 s back", now);
-      break;
     case Command::ShortOn:
-      seek(shifted(position(), kShortSeekFrames), "5 s on", now);
-      break;
     case Command::Back:
-      seek(shifted(position(), -kSeekStepFrames), "10 s back", now);
+    case Command::On: {
+      // In the order of Command.
+      static constexpr struct {
+        std::int64_t frames;
+        const char* what;
+      } kSeeks[] = {{-kShortSeekFrames, "5 s back"},
+                    {kShortSeekFrames, "5 s on"},
+                    {-kSeekStepFrames, "10 s back"},
+                    {kSeekStepFrames, "10 s on"}};
+      const auto& s = kSeeks[static_cast<int>(command) - static_cast<int>(Command::ShortBack)];
+      seek(shifted(position(), s.frames), s.what, now);
       break;
-    case Command::On:
-      seek(shifted(position(), kSeekStepFrames), "10 s on", now);
-      break;
+    }
     case Command::PreviousScene:
     case Command::NextScene:
       scene_seek(command, now);
       break;
     case Command::Restart:
-      after_seek_.clear();
-      seek({}, "from the start", now, true);
-      break;
-    case Command::End: {
-      after_seek_.clear();
-      Target t;
-      t.frame = kPastTheEnd;
-      seek(t, "the closing screen", now);
-      break;
-    }
+    case Command::End:
     case Command::Percent: {
       after_seek_.clear();
       Target t;
-      t.frame = host_.length() * static_cast<std::uint64_t>(std::clamp(digit, 0, 9)) / 10;
-      seek(t, "", now);
-      // Announced as a start is: the frame, scene and time it reached.
+      t.frame = command == Command::End ? kPastTheEnd
+                                        : host_.length() * static_cast<std::uint64_t>(std::clamp(digit, 0, 9)) / 10;
+      seek(t,
+           command == Command::Restart ? "from the start"
+           : command == Command::End   ? "the closing screen"
+                                       : "",
+           now, command == Command::Restart);
+      // A digit's seek is announced as a start is: the frame, scene and time it reached.
       timed_ = announce_ = true;
       break;
     }

@@ -4,20 +4,10 @@
 
 namespace page {
 
-namespace {
-
-struct Renamed {
-  std::string_view browser, table;
-};
-constexpr Renamed kRenamed[] = {
-    {" ", "Space"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"}, {"ArrowUp", "Up"}, {"ArrowDown", "Down"},
-};
-
-}  // namespace
-
 std::string_view browser_key_name(std::string_view key) {
-  for (const Renamed& r : kRenamed)
-    if (key == r.browser) return r.table;
+  if (key == " ") return "Space";
+  // "ArrowLeft" is "Left", and so on.
+  if (key.size() > 5 && key.substr(0, 5) == "Arrow") return key.substr(5);
   return key;
 }
 

@@ -141,7 +141,6 @@ EMSCRIPTEN_KEEPALIVE int key_down(int flags) {
 // The PC's keys: every key the command table does not use is the show's (the browser's own stay its).
 EMSCRIPTEN_KEEPALIVE void pc_keys(int on) { pc_keys_on = on != 0; }
 EMSCRIPTEN_KEEPALIVE void gentle_flashes(int on) { viewing.set_gentle_flashes(on != 0); }
-EMSCRIPTEN_KEEPALIVE int gentle_flashes_on() { return viewing.gentle_flashes(); }
 
 // Where page.js writes a moment of the address or a key's name, up to 255 bytes.
 EMSCRIPTEN_KEEPALIVE char* moment_buffer() { return moment_text; }

@@ -54,7 +54,8 @@ viewer::Effect Pointer::handle(const SDL_Event& e, viewer::Clock::time_point now
       break;
     case SDL_MOUSEWHEEL:
       showing_.poke(now);
-      if (e.wheel.y != 0) return viewer_.command(e.wheel.y > 0 ? viewer::Command::On : viewer::Command::Back, now);
+      if (e.wheel.y != 0)
+        return viewer_.command(e.wheel.y > 0 ? viewer::Command::ShortOn : viewer::Command::ShortBack, now);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) over_bar_ = false;

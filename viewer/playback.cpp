@@ -21,10 +21,23 @@ void Playback::start(std::function<void()> ended, bool paused) {
   viewer_->set_gentle_flashes(gentle_flashes_);
   if (paused) viewer_->command(Command::Pause, Clock::now());
   thread_ = std::thread([this, ended = std::move(ended)] {
-    result_ = host_.play();
-    if (ended && !stopped_) ended();
+    // After the show its closing screen stays, a frame at each retrace, until a seek behind it
+    // makes another run or the playback stops.
+    while (!stopped_) {
+      result_ = host_.play();
+      if (stopped_) break;
+      if (ended) ended();
+      try {
+        host_.linger();
+      } catch (const pc::Stop&) {
+      }
+    }
   });
 }
+
+void Playback::key_at(std::uint64_t frame) { host_.key_at(frame); }
+
+bool Playback::on_closing_screen() { return host_.ended() && viewer_ && viewer_->frame() + 1 >= host_.length(); }
 
 Step Playback::step(Clock::time_point now) {
   Step step;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -47,9 +48,15 @@ class Playback {
   // Before start: runs the show without waiting to where the viewer asked it to start, keeping the
   // scenes' states on the way; empty when the show gets there, else what to tell the viewer.
   std::string start_at(const Target& start);
-  // The show's thread starts; `ended` is called from it once the show has ended by itself (not
-  // after stop).
+  // Before start_at: the show's key waits from that frame on (the capture tool's --key-at-frame).
+  void key_at(std::uint64_t frame);
+  // The show's thread starts; `ended` is called from it each time the show has ended by itself
+  // (not after stop). The closing screen then stays until a seek behind it, or stop.
   void start(std::function<void()> ended, bool paused = false);
+  // Whether the show has ended and its last frame or the closing screen after it is on screen.
+  bool on_closing_screen();
+  // The frame the show's key came at, in the run as it is (forgotten by a restart).
+  std::optional<std::uint64_t> key_frame() { return host_.key_frame(); }
   Viewer& viewer() { return *viewer_; }
   // At a refresh of the screen: takes the frame due, saves a screenshot that is due.
   Step step(Clock::time_point now);

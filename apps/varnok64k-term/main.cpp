@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "apps/common/exit_status.h"
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
   // A closed terminal is a write error to report, not a signal to die of.
   signal(SIGPIPE, SIG_IGN);
   std::string graphics_word = "auto", colours_word = "auto", symbols_word, start_word, screenshots = ".";
-  bool paused = false, gentle_flashes = false;
+  bool paused = false, gentle_flashes = false, quit_at_end = false, loop = false, pc_keys = false;
+  std::optional<std::uint64_t> key_at_frame;
   double max_rate = 0;
   std::string rate_word;
   // Named, so the usage line says the program's name rather than the path it was started by.
@@ -107,7 +109,13 @@ int main(int argc, char** argv) {
       ->type_name("BYTES");
   app.add_option("--start", start_word, "start at a scene (its name), a frame (a number) or a time (1:23.5)")
       ->type_name("WHERE");
+  app.add_option("--key-at-frame", key_at_frame, "the show's key (Enter) from frame N on, as the capture tool's")
+      ->type_name("N")
+      ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{999'999'999}));
   app.add_flag("--paused", paused, "start paused (at --start's moment when given)");
+  app.add_flag("--loop", loop, "play the whole show again and again (Shift+L)");
+  app.add_flag("--quit-at-end", quit_at_end, "end when the show does; by default its closing screen stays until quit");
+  app.add_flag("--pc-keys", pc_keys, "every key the table below does not use is the show's, as on the PC");
   app.add_flag("--gentle-flashes", gentle_flashes,
                "at most three flashes a second reach the terminal (F12 saves the show's frame)");
   app.add_option("--screenshots", screenshots, "where F12 saves pictures (default: the current directory)")
@@ -164,20 +172,23 @@ int main(int argc, char** argv) {
   }
   // What became of F12's picture goes on the line: the terminal is the picture's, not stderr's.
   std::string screenshot_error;
-  viewer::Playback playback(
-      std::make_unique<viewer::KeptShow<scene64k::KeptState>>(scene64k::run_keeping, scene64k::run_from,
-                                                                scene64k::kFrames),
-      gentle_flashes, [&screenshots, &screenshot_error](const viewer::PacedFrame& shot) {
-        return common::save_screenshot(*shot.picture, shot.number(), screenshots, screenshot_error);
-      });
+  viewer::Playback playback(std::make_unique<viewer::KeptShow<scene64k::KeptState>>(
+                                scene64k::run_keeping, scene64k::run_from, scene64k::kFrames),
+                            gentle_flashes, [&screenshots, &screenshot_error](const viewer::PacedFrame& shot) {
+                              return common::save_screenshot(*shot.picture, shot.number(), screenshots,
+                                                             screenshot_error);
+                            });
   // Before the terminal is taken; the playback keeps what the run to the start saw.
+  if (key_at_frame) playback.key_at(*key_at_frame);
   if (const std::string why = playback.start_at(start); !why.empty()) return fail(kBadUsage, "--start: " + why);
   // The scenes and the length for the line, from a run of the show of its own while the terminal
   // is asked what it is, before the playback's run starts: the show's globals are one set.
   viewer::Timeline timeline;
-  std::thread timing([&timeline] {
+  std::thread timing([&timeline, &key_at_frame] {
     viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
-    timeline = viewer::timeline_of(show);
+    pc::RunOptions run;
+    run.key_at_frame = key_at_frame;
+    timeline = viewer::timeline_of(show, run);
   });
   // Joined on every way out.
   struct Join {
@@ -225,6 +236,8 @@ int main(int argc, char** argv) {
   settings.screenshot_error = &screenshot_error;
   timing.join();
   settings.timeline = &timeline;
+  settings.pc_keys = pc_keys;
+  settings.quit_at_end = quit_at_end;
   pc::RunResult result{};
   terminal::Ending ending;
   std::uint64_t written = 0;
@@ -236,9 +249,12 @@ int main(int argc, char** argv) {
           [[maybe_unused]] const ssize_t n = write(wake[1], &c, 1);
         },
         paused);
+    playback.viewer().set_loop_show(loop);
     ending = terminal::play(settings, playback, graphics, output, stats);
     if (ending != terminal::Ending::Show) stats.ended = viewer::Clock::now();
     result = playback.stop();
+    // Quit on the closing screen, the show's end is the player's: its closing line and status.
+    if (ending == terminal::Ending::User && playback.on_closing_screen()) ending = terminal::Ending::Show;
     // What is under way goes out whole, however slow the terminal, unless it takes nothing more.
     if (ending != terminal::Ending::LostTerminal && !output.drain(kStallMs)) ending = terminal::Ending::LostTerminal;
     written = output.written();

@@ -86,7 +86,9 @@ class Player {
               break;
             case kShowEnded:
               stats_.ended = Clock::now();
-              return Ending::Show;
+              // Unless asked to end with the show, its closing screen stays until the viewer quits.
+              if (s_.quit_at_end) return Ending::Show;
+              break;
             default:
               break;
           }

@@ -26,6 +26,7 @@ struct PlayerSettings {
   const viewer::Timeline* timeline = nullptr;  // the run's scenes and length, for the line
   std::string* screenshot_error = nullptr;     // why F12's picture was not saved, once it was not
   bool pc_keys = false;                        // every key the command table does not use is the show's
+  bool quit_at_end = false;                    // end when the show does, instead of staying on its closing screen
 };
 
 // How the run met the wall clock, for VARNOK64K_STATS.

@@ -49,13 +49,16 @@ enum class Ending { Show, User };
 
 class Player {
  public:
-  Player(player::Window& window, viewer::Playback& playback, Uint32 ended_event, player::PresentStats& stats)
+  Player(player::Window& window, viewer::Playback& playback, Uint32 ended_event, player::PresentStats& stats,
+         const player::Options& options)
       : window_(window),
         playback_(playback),
         viewer_(playback.viewer()),
         ended_event_(ended_event),
         stats_(stats),
         pointer_(window, viewer_),
+        keyboard_(options.pc_keys),
+        quit_at_end_(options.quit_at_end),
         help_(viewer::help_entries(viewer::Screen::Window)),
         note_(viewer::help_note(viewer::Screen::Window)) {}
 
@@ -100,7 +103,8 @@ class Player {
   const Ending* handle(const SDL_Event& e) {
     static constexpr Ending kShow = Ending::Show, kUser = Ending::User;
     if (e.type == SDL_QUIT || player::x11_window_destroyed(e)) return &kUser;
-    if (e.type == ended_event_) return &kShow;
+    // Unless asked to end with the show, its closing screen stays until the viewer quits.
+    if (e.type == ended_event_) return quit_at_end_ ? &kShow : nullptr;
     if (e.type == SDL_WINDOWEVENT) {
       window_.window_event(e.window);
       pointer_.handle(e, Clock::now());
@@ -134,7 +138,8 @@ class Player {
   const Uint32 ended_event_;
   player::PresentStats& stats_;
   player::Pointer pointer_;
-  player::Keyboard keyboard_{false};
+  player::Keyboard keyboard_;
+  const bool quit_at_end_;
   const std::vector<viewer::HelpEntry> help_;
   const std::string note_;
   bool dirty_ = false, bar_shown_ = false;
@@ -228,6 +233,7 @@ int main(int argc, char** argv) {
                             options.gentle_flashes, [&options](const viewer::PacedFrame& shot) {
                               return save_screenshot(shot, options.screenshots);
                             });
+  if (options.key_at_frame) playback.key_at(*options.key_at_frame);
   // The playback keeps what the run to the start saw, so that the show starts near it.
   if (const std::string why = playback.start_at(options.start); !why.empty()) {
     std::fprintf(stderr, "varnok64k: --start: %s\n", why.c_str());
@@ -242,9 +248,11 @@ int main(int argc, char** argv) {
     ~Joined() {
       if (joinable()) join();
     }
-  } timing([&timeline] {
+  } timing([&timeline, &options] {
     viewer::KeptShow<scene64k::KeptState> show(scene64k::run_keeping, scene64k::run_from);
-    timeline = viewer::timeline_of(show);
+    pc::RunOptions run;
+    run.key_at_frame = options.key_at_frame;
+    timeline = viewer::timeline_of(show, run);
   });
   player::catch_x11_errors();
   if (!init_video()) {
@@ -272,15 +280,24 @@ int main(int argc, char** argv) {
     player::PresentStats stats(started);
     timing.join();
     window.set_timeline(std::move(timeline));
-    playback.start([ended_event] {
-      SDL_Event e{};
-      e.type = ended_event;
-      SDL_PushEvent(&e);
-    });
+    playback.start(
+        [ended_event] {
+          SDL_Event e{};
+          e.type = ended_event;
+          SDL_PushEvent(&e);
+        },
+        options.paused);
+    playback.viewer().set_loop_show(options.loop);
     player::on_lost_x11_connection(lost_display);
-    ending = Player(window, playback, ended_event, stats).run();
+    ending = Player(window, playback, ended_event, stats, options).run();
     result = playback.stop();
-    if (std::getenv("VARNOK64K_STATS")) stats.print(result.time, window.refresh_period(), window.renderer_name());
+    // Quit on the closing screen, the show's end is the player's: its closing line and status.
+    if (ending == Ending::User && playback.on_closing_screen()) ending = Ending::Show;
+    if (std::getenv("VARNOK64K_STATS")) {
+      stats.print(result.time, window.refresh_period(), window.renderer_name());
+      if (const auto key = playback.key_frame())
+        std::fprintf(stderr, "varnok64k: the show's key at frame %llu\n", static_cast<unsigned long long>(*key));
+    }
     window.close();
     SDL_Quit();
   }

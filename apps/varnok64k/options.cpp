@@ -22,7 +22,7 @@ namespace {
 
 const char kUsage[] =
     "usage: varnok64k [OPTION]...\n"
-    "Plays the Varnok 64K intro in a window, then leaves its closing line in the terminal.\n"
+    "Plays the Varnok 64K intro in a window until quit, then leaves its closing line in the terminal.\n"
     "\n"
     "  --fullscreen        start in fullscreen\n"
     "  --refresh native    in fullscreen, a mode of 70 Hz (or a multiple) where the screen has one\n"
@@ -32,6 +32,11 @@ const char kUsage[] =
     "  --start WHERE       start at a scene (its name, in any case), a frame (0 to 999999999) or\n"
     "                      a time below 100 hours: M:SS or H:MM:SS (minutes and seconds below 60,\n"
     "                      tenths allowed: 1:23.5), or seconds followed by s (83.5s, .5s)\n"
+    "  --key-at-frame N    the show's key (Enter) from frame N on (0 to 999999999), as the capture tool's\n"
+    "  --paused            start paused (at --start's moment when given)\n"
+    "  --loop              play the whole show again and again (Shift+L)\n"
+    "  --quit-at-end       end when the show does; by default its closing screen stays until quit\n"
+    "  --pc-keys           every key the table below does not use is the show's, as on the PC\n"
     "  --screenshots DIR   where F12 saves pictures (default: the current directory)\n"
     "  --help, --version\n"
     "each option once; numbers are decimal digits only, no sign, space or exponent, and only a\n"
@@ -101,6 +106,19 @@ Parsed parse(int argc, char** argv, Options& options) {
       options.fullscreen = true;
     } else if (!std::strcmp(arg, "--gentle-flashes")) {
       options.gentle_flashes = true;
+    } else if (!std::strcmp(arg, "--paused")) {
+      options.paused = true;
+    } else if (!std::strcmp(arg, "--quit-at-end")) {
+      options.quit_at_end = true;
+    } else if (!std::strcmp(arg, "--loop")) {
+      options.loop = true;
+    } else if (!std::strcmp(arg, "--pc-keys")) {
+      options.pc_keys = true;
+    } else if (!std::strcmp(arg, "--key-at-frame")) {
+      if (!takes_value()) return Parsed::Error;
+      if (!digits(value) || std::strlen(value) > 9)
+        return error("--key-at-frame takes a frame number from 0 to 999999999, not '%s'", value), Parsed::Error;
+      options.key_at_frame = std::strtoull(value, nullptr, 10);
     } else if (!std::strcmp(arg, "--refresh")) {
       if (!takes_value()) return Parsed::Error;
       if (std::strcmp(value, "native") && std::strcmp(value, "desktop"))

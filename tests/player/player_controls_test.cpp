@@ -55,10 +55,13 @@ class PlayerControlsTest : public ::testing::Test {
 
   std::string tool(const std::vector<std::string>& argv) const { return screen_.tool(argv, run_dir_); }
 
-  // The player with these options, its window shown and focused.
-  std::unique_ptr<Process> start(std::vector<std::string> args) {
+  // The player with these options, its window shown and focused; with VARNOK64K_STATS, its
+  // figures (the show's key among them) on standard error at the end.
+  std::unique_ptr<Process> start(std::vector<std::string> args, bool stats = false) {
     args.insert(args.begin(), {VARNOK_PLAYER, "--screenshots", (run_dir_ / "shots").string()});
-    auto player = std::make_unique<Process>(args, screen_.environment(), run_dir_);
+    std::vector<std::string> env = screen_.environment();
+    if (stats) env.push_back("VARNOK64K_STATS=1");
+    auto player = std::make_unique<Process>(args, env, run_dir_);
     EXPECT_TRUE(player->started());
     window_ = screen_.wait_for_window(*player, run_dir_);
     EXPECT_FALSE(window_.empty()) << player->err();
@@ -87,26 +90,32 @@ class PlayerControlsTest : public ::testing::Test {
     return -1;
   }
 
-  // The capture tool's PNG of that frame, at the size of the player's last F12 picture.
-  fs::path captured(long long frame, int width) const {
-    const fs::path dir = run_dir_ / ("capture-" + std::to_string(frame));
+  // The capture tool's PNG of that frame, at the size of the player's last F12 picture; with the
+  // show's key from `key` on, when given.
+  fs::path captured(long long frame, int width, std::optional<long long> key = std::nullopt) const {
+    std::string folder = "capture-" + std::to_string(frame);
+    if (key) folder.append("-").append(std::to_string(*key));
+    const fs::path dir = run_dir_ / folder;
     fs::create_directories(dir);
     const std::string scale = width == 1280 ? "4" : "2";
-    Process capture(
-        {VARNOK_CAPTURE, "--png", dir.string(), "--frames", std::to_string(frame), "--aspect", "--scale", scale},
-        testing_support::environment_without_display(), dir);
+    std::vector<std::string> args = {VARNOK_CAPTURE,        "--png",    dir.string(), "--frames",
+                                     std::to_string(frame), "--aspect", "--scale",    scale};
+    if (key) args.insert(args.end(), {"--key-at-frame", std::to_string(*key)});
+    Process capture(args, testing_support::environment_without_display(), dir);
     EXPECT_EQ(capture.wait(60s), 0) << capture.err();
     char name[32];
     std::snprintf(name, sizeof name, "%06lld.png", frame);
     return dir / name;
   }
 
-  // The last F12 picture equals the capture tool's PNG of the same frame.
-  void expect_shot_is_frame(long long frame) const {
-    const auto shot = testing_support::read_png(last_shot_.string());
-    ASSERT_TRUE(shot) << last_shot_;
-    const auto capture = testing_support::read_png(captured(frame, shot->width).string());
-    EXPECT_TRUE(capture && shot->rgb == capture->rgb) << last_shot_ << " is not the capture's frame " << frame;
+  // The last F12 picture (or the one named) equals the capture tool's PNG of the same frame.
+  void expect_shot_is_frame(long long frame, std::optional<long long> key = std::nullopt,
+                            const fs::path& named = {}) const {
+    const fs::path path = named.empty() ? last_shot_ : named;
+    const auto shot = testing_support::read_png(path.string());
+    ASSERT_TRUE(shot) << path;
+    const auto capture = testing_support::read_png(captured(frame, shot->width, key).string());
+    EXPECT_TRUE(capture && shot->rgb == capture->rgb) << path << " is not the capture's frame " << frame;
   }
 
   // The window's place on the screen, its picture's in the window, and the control bar as the
@@ -138,7 +147,7 @@ class PlayerControlsTest : public ::testing::Test {
 
 TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   // Apagado starts 2.4 s before the show's end.
-  auto player = start({"--start", "Apagado"});
+  auto player = start({"--start", "Apagado", "--quit-at-end"});
   key("Pause");
   EXPECT_GE(screenshot_frame(*player), static_cast<long long>(scene_start("Apagado")));
   // F12's line shows for 2.5 s, fading; once two screens a second apart agree, it has gone, and
@@ -247,7 +256,7 @@ TEST_F(PlayerControlsTest, RestartAfterARushingKeyPlaysTheLoadingScreenAgainAndC
 
 TEST_F(PlayerControlsTest, AClosingLineThatCannotBeWrittenIsStatusThree) {
   fs::create_symlink("/dev/full", run_dir_ / "stdout");
-  auto player = start({"--start", "Apagado"});
+  auto player = start({"--start", "Apagado", "--quit-at-end"});
   EXPECT_EQ(player->wait(60s), 3);
   EXPECT_NE(player->err().find("cannot write the closing line"), std::string::npos) << player->err();
 }
@@ -420,6 +429,86 @@ TEST(PlayerCommandLineTest, NoDisplaySaysWhatItFound) {
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     fs::remove_all(dir);
   }
+}
+
+// Space while playing pauses: the frame stays, the capture's; q quits with status 0 and, before
+// the show's end, no closing line.
+TEST_F(PlayerControlsTest, SpaceWhilePlayingPausesOnAFrameThatStaysAndQQuits) {
+  auto player = start({"--start", "Respects"});
+  ASSERT_GE(screenshot_frame(*player), 0) << player->err();
+  key("space");
+  // The picture catches up with the newest frame at the next refresh.
+  std::this_thread::sleep_for(300ms);
+  const long long paused = screenshot_frame(*player);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(screenshot_frame(*player), paused) << "the show ran on after Space";
+  expect_shot_is_frame(paused);
+  key("q");
+  EXPECT_EQ(player->wait(20s), 0) << player->err();
+  EXPECT_EQ(player->out().find("Thanks"), std::string::npos);
+}
+
+// Enter in LaCona is the show's key: the frames after it are the capture tool's with
+// --key-at-frame at the frame it came, the show rushes to its end, and the player stays on the
+// closing console until quit, which leaves the closing line.
+TEST_F(PlayerControlsTest, EnterIsTheShowsKeyAndThePlayerStaysOnTheClosingConsole) {
+  auto player = start({"--start", "LaCona"}, true);
+  ASSERT_GE(screenshot_frame(*player), 0) << player->err();
+  key("Return");
+  std::this_thread::sleep_for(1s);
+  key("space");
+  std::this_thread::sleep_for(300ms);
+  const long long after_key = screenshot_frame(*player);
+  const fs::path after_key_shot = last_shot_;
+  key("space");
+  // With the key the rest of the show takes about 17 s; the player outlives it.
+  std::this_thread::sleep_for(30s);
+  ASSERT_FALSE(player->wait(0ms).has_value()) << "the player ended with the show: " << player->err();
+  EXPECT_GT(screenshot_frame(*player), after_key);
+  key("q");
+  EXPECT_EQ(player->wait(20s), 0) << player->err();
+  const std::string out = player->out();
+  const std::string closing = testing_support::kClosingLine;
+  ASSERT_GE(out.size(), closing.size());
+  EXPECT_EQ(out.substr(out.size() - closing.size()), closing) << "quit on the closing console leaves its line";
+  const std::string err = player->err(), said = "the show's key at frame ";
+  const std::size_t at = err.find(said);
+  ASSERT_NE(at, std::string::npos) << err;
+  const long long key_frame = std::stoll(err.substr(at + said.size()));
+  EXPECT_GE(key_frame, static_cast<long long>(scene_start("LaCona")));
+  EXPECT_LT(key_frame, after_key);
+  expect_shot_is_frame(after_key, key_frame, after_key_shot);
+}
+
+// A at one frame, A again a second later: for the five seconds after, every frame on screen lies
+// between them, and the loop goes round.
+TEST_F(PlayerControlsTest, AnABLoopShowsOnlyTheFramesBetweenAAndB) {
+  auto player = start({"--start", "Respects"});
+  ASSERT_GE(screenshot_frame(*player), 0) << player->err();
+  key("space");
+  std::this_thread::sleep_for(300ms);
+  const long long a = screenshot_frame(*player);
+  key("a");
+  key("space");
+  std::this_thread::sleep_for(1s);
+  key("space");
+  std::this_thread::sleep_for(300ms);
+  const long long b = screenshot_frame(*player);
+  ASSERT_GT(b, a);
+  key("a");
+  key("space");
+  int rounds = 0;
+  long long before = a;
+  for (const auto until = Clock::now() + 5s; Clock::now() < until;) {
+    const long long frame = screenshot_frame(*player);
+    EXPECT_GE(frame, a);
+    EXPECT_LE(frame, b);
+    rounds += frame < before;
+    before = frame;
+  }
+  EXPECT_GE(rounds, 1) << "the loop did not go round";
+  key("q");
+  EXPECT_EQ(player->wait(20s), 0) << player->err();
 }
 
 }  // namespace

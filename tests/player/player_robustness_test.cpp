@@ -83,7 +83,7 @@ TEST_P(PlayerStorm, SurvivesWindowEventsAndEndsPromptly) {
   if (storm.end == End::KillConnection)
     std::replace(env.begin(), env.end(), std::string("LSAN_OPTIONS=detect_leaks=0"),
                  std::string("LSAN_OPTIONS=detect_leaks=1"));
-  Process player({VARNOK_PLAYER}, env, run_dir_);
+  Process player({VARNOK_PLAYER, "--quit-at-end"}, env, run_dir_);
   ASSERT_TRUE(player.started());
   const std::string window = screen_.wait_for_window(player, run_dir_);
   ASSERT_FALSE(window.empty()) << player.err();

@@ -105,7 +105,7 @@ class PlayerTest : public ::testing::Test {
 };
 
 TEST_F(PlayerTest, ShowsTheTitleBarThenAKeyRushesTheShowToItsClosingLine) {
-  Process player({VARNOK_PLAYER}, environment(), run_dir_);
+  Process player({VARNOK_PLAYER, "--quit-at-end"}, environment(), run_dir_);
   ASSERT_TRUE(player.started());
   const std::string window = wait_for_window(player);
   ASSERT_FALSE(window.empty()) << player.err();

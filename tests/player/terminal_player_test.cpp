@@ -125,6 +125,39 @@ TEST_F(TerminalPlayer, ScreenshotNotSavedSaysWhy) {
     return at != std::string::npos && t.find("varnok64k-", at) != std::string::npos;
   })) << pane.text();
   pane.send_keys({"C-q"});
+}
+
+// Space pauses the show as it plays (the bottom row says so and its frame holds); q quits with
+// status 0 and the terminal as it was.
+TEST_F(TerminalPlayer, SpacePausesAndQQuitsWithTheTerminalRestored) {
+  const fs::path dir = fs::temp_directory_path() / ("varnok-term-space-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string before = (dir / "before").string(), after = (dir / "after").string();
+  TmuxPane pane(100, 30,
+                "stty -a > " + before + "; " + quoted(VARNOK_TERM_PLAYER) + " --start LogoAscii; echo status $?; " +
+                    "stty -a > " + after + "; echo done; sleep 60",
+                kTrueColour);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("LogoAscii") != std::string::npos; }))
+      << pane.text();
+  pane.send_keys({"Space"});
+  const std::string paused = "paused \u2014 frame ";
+  ASSERT_TRUE(pane.wait_for([&](const std::string& t) { return t.find(paused) != std::string::npos; })) << pane.text();
+  const auto frame_of = [&](const std::string& t) {
+    const std::size_t at = t.find(paused);
+    return at == std::string::npos ? std::string() : t.substr(at + paused.size(), t.find(',', at) - at - paused.size());
+  };
+  // The frame a pause came at may still reach the screen; then it holds.
+  std::string held = frame_of(pane.text());
+  for (int tries = 0; tries < 50 && frame_of(pane.text()) != held; ++tries) held = frame_of(pane.text());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(frame_of(pane.text()), held) << pane.text();
+  pane.send_keys({"q"});
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
+  EXPECT_NE(pane.text().find("status 0"), std::string::npos) << pane.text();
+  EXPECT_EQ(testing_support::read_file(after), testing_support::read_file(before));
+  EXPECT_EQ(pane.variable("alternate_on"), "0");
+  EXPECT_EQ(pane.variable("cursor_flag"), "1");
   fs::remove_all(dir);
 }
 
@@ -377,7 +410,8 @@ TEST_F(TerminalPlayer, FloodOfEscapesNeitherEndsNorBreaksIt) {
 }
 
 TEST_F(TerminalPlayer, ClosingLineStaysInItsColours) {
-  TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start Apagado; echo status $?; sleep 60", kTrueColour);
+  TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start Apagado --quit-at-end; echo status $?; sleep 60",
+                kTrueColour);
   ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status") != std::string::npos; })) << pane.text();
   const std::string text = pane.text();
   EXPECT_NE(text.find("status 0"), std::string::npos) << text;

@@ -18,20 +18,21 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-// {"commands": {name: number, ...}, "help": [line, ...]}
+// {"commands": [name, ...] (by number), "help": [[keys, words], ...], "note": line}: the page pads
+// the help's keys to one column itself.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* browser_keys() {
   static std::string json;
-  json = "{\"commands\":{";
+  json = "{\"commands\":[";
   const char* comma = "";
   for (const viewer::KeyRow& row : viewer::key_table()) {
-    json += comma + quoted(viewer::words_of(row.command).name) + ":" + std::to_string(static_cast<int>(row.command));
+    json += comma + quoted(viewer::words_of(row.command).name);
     comma = ",";
   }
-  json += "},\"help\":[";
+  json += "],\"help\":[";
   comma = "";
-  for (const std::string& line : viewer::help_lines(viewer::Screen::Browser)) {
-    json += comma + quoted(line);
+  for (const viewer::KeyLine& line : viewer::key_lines(viewer::Screen::Browser)) {
+    json += comma + ("[" + quoted(line.keys) + "," + quoted(line.description) + "]");
     comma = ",";
   }
-  return (json += "]}").c_str();
+  return (json += "],\"note\":" + quoted(viewer::help_lines(viewer::Screen::Browser).back()) + "}").c_str();
 }

@@ -106,7 +106,7 @@ again.onclick = () => {
 // The viewer's commands, by the command table's names; fullscreen is the page's to do.
 function run(name) {
   wakeUp();
-  if (wasm.command(KEYS.commands[name]) === 1) fullscreen();
+  if (wasm.command(KEYS.commands.indexOf(name)) === 1) fullscreen();
 }
 const speedText = (s) => `${s < 1 ? `1/${1 / s}` : s}×`;
 const timeText = (frame) => cString(wasm.time_of(frame));
@@ -121,10 +121,11 @@ function ownKey(e) {
   const target = e.target instanceof Element && bar.contains(e.target) ? e.target.tagName : "";
   return target && (target === "BUTTON" ? /^( |Enter)$/ : /^(Arrow|Page|Home$|End$| $|Enter$)/).test(e.key);
 }
-// KEYS is the command table's data for the browser, as make_page.mjs writes it in: each
-// command's number by its name, and the help overlay's lines. What a key does the module says:
-// the page takes the key, or leaves it to the browser (its chords, Tab, Escape, F5, F12).
-help.textContent = [...KEYS.help.slice(0, -1), "double-click: fullscreen", KEYS.help.at(-1), "",
+// KEYS is the command table's data for the browser, as make_page.mjs writes it in: the commands'
+// names by number, the help's keys and words, and its note. What a key does the module says: the
+// page takes the key, or leaves it to the browser (its chords, Tab, Escape, F5, F12).
+const keysWidth = Math.max(...KEYS.help.map(([keys]) => keys.length)) + 2;
+help.textContent = [...KEYS.help.map(([keys, words]) => keys.padEnd(keysWidth) + words), "double-click: fullscreen", KEYS.note, "",
                     "© 2026 the authors of the Varnok 64K port", "GPL-3.0-or-later, ROM tables LGPL-3.0-only",
                     "source: /*HOMEPAGE*/"].join("\n");
 addEventListener("keydown", (e) => {

@@ -28,11 +28,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// Text as roff reads it: backslashes and hyphens escaped, the ellipsis by its name.
+// Text as roff reads it: backslashes and hyphens escaped, the ellipsis as three dots (every
+// device has them).
 std::string roff(std::string text) {
   text = replaced(text, "\\", "\\e");
   text = replaced(text, "-", "\\-");
-  return replaced(text, "\u2026", "\\[u2026]");
+  return replaced(text, "\u2026", "...");
 }
 
 std::string when(const KeyRow& row) {

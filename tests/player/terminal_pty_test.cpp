@@ -101,7 +101,7 @@ std::string played(const std::vector<std::string>& env, const std::vector<std::s
     all += player.output();
   }
   std::vector<std::string> with = args;
-  with.insert(with.end(), {"--start", "Apagado"});
+  with.insert(with.end(), {"--start", "Apagado", "--quit-at-end"});
   PtyProgram closing(VARNOK_TERM_PLAYER, with, env);
   EXPECT_EQ(closing.finish(), 0);
   const std::size_t left = closing.output().rfind("\x1b[?1049l");

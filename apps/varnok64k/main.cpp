@@ -178,6 +178,8 @@ bool init_video() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
   // The player's own handlers see SIGINT and SIGTERM, also while a display holds it up.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A click is the viewer's even when it focuses the window (X11 drops one within 10 ms of focus).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;

@@ -39,6 +39,13 @@ void Playback::key_at(std::uint64_t frame) { host_.key_at(frame); }
 
 bool Playback::on_closing_screen() { return host_.ended() && viewer_ && viewer_->frame() + 1 >= host_.length(); }
 
+Timeline Playback::timeline() {
+  Timeline t;
+  for (const RealTimeHost::SceneStart& s : host_.scene_starts()) t.scenes.push_back({s.frame, s.scene});
+  t.last = host_.length() - 1;
+  return t;
+}
+
 Step Playback::step(Clock::time_point now) {
   Step step;
   step.redraw = viewer_->refresh(now);

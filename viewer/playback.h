@@ -16,6 +16,7 @@
 #include "viewer/gentle_flashes.h"
 #include "viewer/realtime_host.h"
 #include "viewer/show.h"
+#include "viewer/timeline.h"
 #include "viewer/viewing.h"
 
 namespace viewer {
@@ -57,6 +58,9 @@ class Playback {
   bool on_closing_screen();
   // The frame the show's key came at, in the run as it is (forgotten by a restart).
   std::optional<std::uint64_t> key_frame() { return host_.key_frame(); }
+  // The run's timeline as the host knows it: the scenes' first frames seen so far, and the last
+  // frame (the show's own without a key until the run has reached its end).
+  Timeline timeline();
   Viewer& viewer() { return *viewer_; }
   // At a refresh of the screen: takes the frame due, saves a screenshot that is due.
   Step step(Clock::time_point now);

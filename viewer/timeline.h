@@ -15,12 +15,14 @@ namespace viewer {
 struct SceneMark {
   std::uint64_t frame = 0;  // the scene's first
   std::string scene;
+  bool operator==(const SceneMark&) const = default;
 };
 
 // What a timeline spans: frames 0 to `last`, and where each scene begins.
 struct Timeline {
   std::vector<SceneMark> scenes;
   std::uint64_t last = 0;
+  bool operator==(const Timeline&) const = default;
 };
 
 // The show run whole with these options (a key's moment among them), before any other run of it:

@@ -26,6 +26,7 @@
 #include "tests/support/x_screen.h"
 #include "viewer/control_bar.h"
 #include "viewer/timeline.h"
+#include "viewer/viewing.h"
 
 namespace {
 
@@ -344,6 +345,18 @@ TEST_F(PlayerControlsTest, AClickOnThePicturePausesAndPlaysAndADoubleClickLeaves
   // make the window fullscreen).
   tool({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
   EXPECT_TRUE(playing()) << "a double-click left the show paused";
+}
+
+TEST_F(PlayerControlsTest, TheWheelSeeksFiveSecondsOnAndBack) {
+  auto player = start({"--start", "Respects", "--paused"});
+  const OnScreen s = on_screen();
+  point_at(s, s.area.w / 2, s.area.h / 3);
+  const long long first = screenshot_frame(*player);
+  tool({"xdotool", "click", "4"});  // the wheel away from the viewer: on
+  EXPECT_EQ(screenshot_frame(*player), first + viewer::kShortSeekFrames);
+  tool({"xdotool", "click", "5"});
+  tool({"xdotool", "click", "5"});
+  EXPECT_EQ(screenshot_frame(*player), first - viewer::kShortSeekFrames);
 }
 
 struct CommandLine {

@@ -20,6 +20,7 @@
 #include "pc/process.h"
 #include "scene64k/kept_state.h"
 #include "scene64k/main64k.h"
+#include "tests/support/capture_run.h"
 #include "tests/support/golden.h"
 #include "tests/support/show_facts.h"
 #include "viewer/texts.h"
@@ -475,6 +476,38 @@ TEST(ViewerTest, DigitsAreTenthsOfTheShowEndIsItsClosingScreenAndTheShowLoops) {
   };
   PlayAndLinger(rig.host, step, 4);
   EXPECT_EQ(step, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A link's moment with the show's key (#key=K&frame=F): the frame on screen is the capture
+// tool's frame F with --key-at-frame K, and the run keeps that key.
+TEST(ViewerTest, AMomentWithTheShowsKeyIsThatRunsFrame) {
+  const std::uint64_t key = testing_support::scene_start("LaCona") + 100, frame = key + 400;
+  const auto& run = testing_support::cached_capture({"--key-at-frame", std::to_string(key)});
+  ASSERT_GT(run.trace.size(), frame);
+  Rig rig(60);
+  viewer::Viewer viewer(rig.host, {}, rig.screen.now());
+  bool asked = false;
+  rig.screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.seeking() || !viewer.picture()) return;
+    if (!asked) {
+      viewer::Target t;
+      t.frame = frame;
+      viewer.go_to(t, now, key);
+      asked = true;
+      return;
+    }
+    EXPECT_EQ(viewer.frame(), frame);
+    EXPECT_EQ(GoldenLine(*viewer.shown().frame), testing_support::golden_line(run.trace[frame]));
+    EXPECT_EQ(rig.host.key_frame(), key);
+    rig.host.stop();
+  };
+  rig.host.play();
+  EXPECT_TRUE(asked);
 }
 
 }  // namespace

@@ -306,6 +306,26 @@ void RealTimeHost::seek(const Target& target, bool restart) {
   waiter_.wake();
 }
 
+void RealTimeHost::seek_with_key(const Target& target, std::uint64_t key) {
+  bool same = true;
+  {
+    std::lock_guard lock(mutex_);
+    if (key_ != key) {
+      same = false;
+      forget_after(key_ ? std::min(*key_, key) : key);
+      key_ = key;
+      target_ = target;
+      go_back(resolve(target), false);
+      ++serial_;
+      pacer_.clear();
+      last_.reset();
+    }
+  }
+  // The run has that key already: an ordinary seek.
+  if (same) return seek(target);
+  waiter_.wake();
+}
+
 void RealTimeHost::go_back(std::optional<std::uint64_t> at, bool restart) {
   // The viewer's key is kept when it came before the target.
   if (key_ && (restart || (at && *at < *key_))) {

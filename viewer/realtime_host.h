@@ -95,6 +95,10 @@ class RealTimeHost : public pc::Host {
   void stop();
   // A restart forgets the viewer's key; other seeks keep it when it came before their target.
   void seek(const Target& target, bool restart = false);
+  // A seek to a moment of the run whose show's key came at `key` (a link's): unless the run has
+  // that key already, it goes back to take it, the scenes and states seen after the earlier of
+  // the two keys forgotten. A target before the key is a moment without it.
+  void seek_with_key(const Target& target, std::uint64_t key);
   void set_paused(bool paused);
   bool paused();
   void set_speed(Speed speed);

@@ -52,8 +52,8 @@ void Viewer::say(std::string text, Clock::time_point now) {
   dirty_ = true;
 }
 
-void Viewer::seek(Target target, const char* what, Clock::time_point now, bool restart) {
-  host_.seek(target, restart);
+void Viewer::seek(Target target, const char* what, Clock::time_point now, bool restart, bool to_host) {
+  if (to_host) host_.seek(target, restart);
   if (!seeking_ || !timed_) seek_started_ = now;
   timed_ = *what != '\0';
   seeking_ = true;
@@ -65,9 +65,10 @@ void Viewer::seek(Target target, const char* what, Clock::time_point now, bool r
   }
 }
 
-void Viewer::go_to(Target target, Clock::time_point now) {
+void Viewer::go_to(Target target, Clock::time_point now, std::optional<std::uint64_t> key) {
   after_seek_.clear();
-  seek(std::move(target), "", now);
+  if (key) host_.seek_with_key(target, *key);
+  seek(std::move(target), "", now, false, !key);
   timed_ = announce_ = true;
 }
 

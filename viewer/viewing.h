@@ -42,8 +42,9 @@ class Viewer {
   Effect command(Command command, Clock::time_point now, int digit = 0);
   // What a key does (see key_action).
   Effect press(const KeyAction& action, Clock::time_point now);
-  // A seek of the host's own (a timeline, a link), timed and announced as a start is.
-  void go_to(Target target, Clock::time_point now);
+  // A seek of the host's own (a timeline, a link), timed and announced as a start is; with `key`,
+  // to the moment of the run whose show's key came at that frame (a link's #key=).
+  void go_to(Target target, Clock::time_point now, std::optional<std::uint64_t> key = std::nullopt);
   // A key of the show's; the show does not take one while paused.
   void show_key(Clock::time_point now);
   // At a refresh: takes the frame due; true when the screen must be drawn afresh.
@@ -81,7 +82,8 @@ class Viewer {
 
  private:
   Target position() const;
-  void seek(Target target, const char* what, Clock::time_point now, bool restart = false);
+  // `to_host` false: the host has been given the seek already.
+  void seek(Target target, const char* what, Clock::time_point now, bool restart = false, bool to_host = true);
   void scene_seek(Command command, Clock::time_point now);
   void step(Command command, Clock::time_point now);
   void loop(Clock::time_point now);

@@ -158,6 +158,17 @@ EMSCRIPTEN_KEEPALIVE void go_to_frame(double frame) {
   t.frame = static_cast<std::uint64_t>(std::max(0.0, frame));
   viewing.go_to(t, page_now());
 }
+// A link's moment of the run whose show's key came at `key` (#key=N&frame=M).
+EMSCRIPTEN_KEEPALIVE void go_to_frame_with_key(double frame, double key) {
+  viewer::Target t;
+  t.frame = static_cast<std::uint64_t>(std::max(0.0, frame));
+  viewing.go_to(t, page_now(), static_cast<std::uint64_t>(std::max(0.0, key)));
+}
+// The frame the show's key came at in the run as it is, for the address; -1 without one.
+EMSCRIPTEN_KEEPALIVE double key_frame() {
+  const std::optional<std::uint64_t> key = host.key_frame();
+  return key ? static_cast<double>(*key) : -1;
+}
 // The scene named there (page.js knows the names), from its first frame.
 EMSCRIPTEN_KEEPALIVE void go_to_scene() {
   viewer::Target t;

@@ -77,6 +77,11 @@ class Viewer {
   // The A-B loop's frames while set (B unset until its second press), and the whole show's.
   std::optional<std::uint64_t> loop_a() const { return loop_a_; }
   std::optional<std::uint64_t> loop_b() const { return loop_b_; }
+  // An A-B loop given whole (a link's), from frame a to frame b.
+  void set_loop(std::uint64_t a, std::uint64_t b) {
+    loop_a_ = a;
+    loop_b_ = b;
+  }
   bool loop_show() const { return loop_show_; }
   void set_loop_show(bool on) { loop_show_ = on; }
 

@@ -129,7 +129,7 @@ help.textContent = [...KEYS.help.map(([keys, words]) => keys.padEnd(keysWidth) +
                     "© 2026 the authors of the Varnok 64K port", "GPL-3.0-or-later, ROM tables LGPL-3.0-only",
                     "source: /*HOMEPAGE*/"].join("\n");
 addEventListener("keydown", (e) => {
-  if (!wasm || ownKey(e) || !write(e.key)) return;
+  if (!wasm || ownKey(e) || write(e.key) < 0) return;
   const taken = wasm.key_down(e.ctrlKey | (e.altKey << 1) | (e.metaKey << 2) | (e.repeat << 3));
   if (!taken) return;
   e.preventDefault();
@@ -272,6 +272,7 @@ function show() {
     if (dragTo === null) timeline.value = frame;
     setAttribute(timeline, "aria-valuetext", `${time}, ${cString(wasm.scene())}`);
   }
+  if (!!wasm.gentle_on() !== gentle) setGentle(!gentle);
   const flashes = byId("flashes");
   flashes.classList.toggle("gone", frame > FIRST_FLASH);
   if (!paused && noticeStays) byId("notice").hidden = !(noticeStays = false);
@@ -339,9 +340,11 @@ function frameOf(text, time) {
 const secondsOf = (frame) => String(+(((frame + 1.5) * 359200) / 25175000).toFixed(3));
 
 // The address: items joined by "&": frame=4321, t=1:23.5 (or 83.5, 83.5s, 1:02:03.5) or
-// scene=Diamante (any case), where the show opens; t=10,20 a loop between two times; gentle for
-// gentle flashes. Anything else is refused with a word beside the picture, the show waiting at
-// its start.
+// scene=Diamante (any case), where the show opens; t=10,20 a loop between two times (Media
+// Fragments), which opens at its start unless a frame is given; key=3000, the frame the show's
+// key came at; gentle for gentle flashes. Anything else is refused with a word beside the
+// picture, the show waiting at its start. Read once, as the page loads: a new address loads the
+// page afresh.
 function readAddress() {
   const link = {};
   for (const item of location.hash.slice(1).split("&").filter(Boolean)) {
@@ -349,27 +352,31 @@ function readAddress() {
     try {
       text = decodeURIComponent(item);
     } catch {}
-    const [, name, value] = text.match(/^(frame|t|scene|gentle)(?:=(.*))?$/s) || [];
+    let [, name, value] = text.match(/^(frame|t|scene|key|gentle)(?:=(.*))?$/s) || [];
+    if (name === "t" && value?.includes(",")) name = "loop";
     const moments = ["frame", "t", "scene"].filter((m) => m in link).length;
     if (!name || name in link || (value === undefined) !== (name === "gentle") || (moments && /^(frame|t|scene)$/.test(name)))
       return refuse(text);
     link[name] = value ?? true;
   }
   if (link.gentle) setGentle(true, false);
-  let frame = null;
+  const key = link.key === undefined ? -1 : frameOf(link.key, 0);
+  if (key < 0 && link.key !== undefined) return refuse(`key=${link.key}`);
+  const [from, to, ...more] = link.loop?.split(",") ?? [];
+  const loopFrom = from === "" ? 0 : from === undefined ? -1 : frameOf(from, 1), loopTo = to === undefined ? -1 : frameOf(to, 1);
+  if (link.loop !== undefined && (loopFrom < 0 || loopTo <= loopFrom || more.length)) return refuse(`t=${link.loop}`);
+  let frame = loopTo < 0 ? null : loopFrom;
   if (link.scene !== undefined) {
     const scene = SCENES.find(([name]) => name.toLowerCase() === link.scene.toLowerCase());
     if (!scene) return refuse(`scene=${link.scene}`);
     frame = scene[1];
-  } else if (link.frame !== undefined) {
-    frame = frameOf(link.frame, 0);
-    if (frame < 0) return refuse(`frame=${link.frame}`);
-  } else if (link.t !== undefined) {
-    const [from, to, ...more] = link.t.split(",");
-    frame = from === "" && to !== undefined ? 0 : frameOf(from, 1);
-    if (frame < 0 || more.length || (to !== undefined && frameOf(to, 1) <= frame)) return refuse(`t=${link.t}`);
+  } else if (link.frame !== undefined || link.t !== undefined) {
+    frame = link.t === undefined ? frameOf(link.frame, 0) : frameOf(link.t, 1);
+    if (frame < 0) return refuse(link.t === undefined ? `frame=${link.frame}` : `t=${link.t}`);
   }
+  if (key >= 0) wasm.key_at(key);
   if (frame !== null) wasm.go_to_frame(frame);
+  if (loopTo >= 0) wasm.loop(loopFrom, loopTo);
 }
 // Names what was not understood (control characters escaped), and waits paused at the start.
 function refuse(text) {
@@ -377,11 +384,14 @@ function refuse(text) {
   if (!wasm.paused()) run("pause");
   wasm.go_to_frame(0);
 }
-addEventListener("hashchange", readAddress);
+addEventListener("hashchange", () => location.reload());
 
-// The address follows the moment on screen: the frame while paused, gentle flashes while set.
+// The address follows the moment on screen: the show's key once it came, the frame while paused,
+// the A-B loop and gentle flashes while set.
 function addressOf(frame) {
-  return [frame === null ? "" : `frame=${frame}`, gentle ? "gentle" : ""].filter(Boolean).join("&");
+  const key = wasm.key_frame(), from = wasm.loop_from();
+  return [key < 0 ? "" : `key=${key}`, frame === null ? "" : `frame=${frame}`,
+          from < 0 ? "" : `t=${secondsOf(from)},${secondsOf(wasm.loop_to())}`, gentle ? "gentle" : ""].filter(Boolean).join("&");
 }
 function setAddress(paused, frame) {
   if (firstFrame === null) return;

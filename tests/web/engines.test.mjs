@@ -95,6 +95,7 @@ test("served over HTTP, the page asks for nothing beyond itself", async () => {
 
 test("the browser keeps its keys: none is prevented", async () => {
   const keys = [{ key: "F5" }, { key: "F12" }, { key: "Tab" }, { key: "Escape" }, { key: "F3" }, { key: "r", ctrlKey: true },
+                { key: "f", ctrlKey: true }, { key: "s", ctrlKey: true }, { key: "k", ctrlKey: true },
                 { key: "+", ctrlKey: true }, { key: "l", altKey: true }];
   const prevented = await browser.evaluate(`${JSON.stringify(keys)}.filter((k) =>
     !dispatchEvent(new KeyboardEvent("keydown", { ...k, bubbles: true, cancelable: true })))`);

@@ -275,6 +275,42 @@ test("from a 320 px phone to a 4K screen, the line, the notices, the help and th
   await viewport(800, 480);
 });
 
+test("after the show's key the address opens the same picture in a fresh page", async () => {
+  await viewport(800, 600);
+  await openAt("?key#frame=3000");
+  // Playing on from there: a key while the seek is under way is not the show's.
+  await browser.waitFor("varnok64k.frame >= 3020", 30000);
+  await click("skip");
+  await browser.waitFor("varnok64k.frame >= 3200", 30000);
+  await click("play");
+  await browser.waitFor("varnok64k.paused", 5000);
+  const frame = await browser.evaluate("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(varnok64k.frame))))");
+  const [hash, before] = await browser.evaluate('[location.hash, document.querySelector("canvas").toDataURL()]');
+  assert.match(hash, new RegExp(`^#key=30\\d\\d&frame=${frame}$`));
+  await openAt(`?key2${hash}`);
+  await browser.waitFor(`varnok64k.firstShown === ${frame}`, 30000);
+  // A link opens playing: paused, the timeline takes the page back to the linked frame.
+  await click("play");
+  await browser.waitFor("varnok64k.paused", 5000);
+  await seekOnTimeline(browser, frame);
+  const { url } = await shown(browser);
+  assert.equal(await differingChannels(browser, url, before), 0);
+});
+
+test("a Media Fragments range is an A-B loop: the show stays between its frames, and the address says so", async () => {
+  await openAt("?loop#t=10,12");
+  const [from, to] = [699, 840];  // the frames on screen at 10 s and at 12 s
+  await browser.waitFor(`varnok64k.frame >= ${from}`, 30000);
+  const seen = await browser.evaluate(`new Promise((done) => {
+    const frames = [], until = performance.now() + 5000;
+    const look = () => (frames.push(varnok64k.frame), performance.now() < until ? requestAnimationFrame(look) : done(frames));
+    look();
+  })`);
+  assert.ok(seen.every((f) => f >= from && f <= to), `frames ${Math.min(...seen)} to ${Math.max(...seen)}`);
+  assert.ok(seen.some((f, k) => k && f < seen[k - 1]), "the loop went round");
+  assert.equal(await browser.evaluate("location.hash"), "#t=9.995,12.007");
+});
+
 test("seeks behind the show, again and again, do not grow its memory", async () => {
   const seek = (frame) => seekOnTimeline(browser, frame);
   // Once through, so that every scene on the way has its state kept.

@@ -219,14 +219,8 @@ EMSCRIPTEN_KEEPALIVE const char* time_of(double frame) {
   return text.c_str();
 }
 // The retraces the page has been too late for in this run.
-// What the address carries beside the frame: where the show's key waits from (a link's, before
-// play) and where it came in this run, or -1; the A-B loop's frames once both are set, else -1,
-// and a loop given whole; gentle flashes, which the viewer's key toggles too.
-EMSCRIPTEN_KEEPALIVE void key_at(double frame) { host.key_at(static_cast<std::uint64_t>(frame)); }
-EMSCRIPTEN_KEEPALIVE double key_frame() {
-  const std::optional<std::uint64_t> k = host.key_frame();
-  return k ? static_cast<double>(*k) : -1;
-}
+// What the address carries beside the frame and the key: the A-B loop's frames once both are
+// set, else -1, and a loop given whole; gentle flashes, which the viewer's key toggles too.
 EMSCRIPTEN_KEEPALIVE double loop_from() { return viewing.loop_b() ? static_cast<double>(*viewing.loop_a()) : -1; }
 EMSCRIPTEN_KEEPALIVE double loop_to() { return viewing.loop_b() ? static_cast<double>(*viewing.loop_b()) : -1; }
 EMSCRIPTEN_KEEPALIVE void loop(double from, double to) {

@@ -374,8 +374,8 @@ function readAddress() {
     frame = link.t === undefined ? frameOf(link.frame, 0) : frameOf(link.t, 1);
     if (frame < 0) return refuse(link.t === undefined ? `frame=${link.frame}` : `t=${link.t}`);
   }
-  if (key >= 0) wasm.key_at(key);
-  if (frame !== null) wasm.go_to_frame(frame);
+  if (key >= 0) wasm.go_to_frame_with_key(frame ?? 0, key);
+  else if (frame !== null) wasm.go_to_frame(frame);
   if (loopTo >= 0) wasm.loop(loopFrom, loopTo);
 }
 // Names what was not understood (control characters escaped), and waits paused at the start.

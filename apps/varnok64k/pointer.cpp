@@ -6,9 +6,15 @@ namespace player {
 
 using Part = viewer::ControlBar::Part;
 
-bool Pointer::on_bar(int x, int y, SDL_Point& at) const {
+bool Pointer::showing(viewer::Clock::time_point now) const {
+  return showing_.shown(now, viewer_.paused() || over_bar_ || dragging_);
+}
+
+bool Pointer::on_bar(int x, int y, SDL_Point& at, viewer::Clock::time_point now) const {
   at = window_.on_bar(x, y);
-  return shown_ && window_.bar().part_at(at.x, at.y) != Part::None;
+  // As the events before this one left the bar, not as the last refresh drew it: a key that
+  // paused or a move that showed it may have come in the same batch of events.
+  return showing(now) && window_.bar().part_at(at.x, at.y) != Part::None;
 }
 
 void Pointer::seek_to(std::uint64_t frame, viewer::Clock::time_point now) {
@@ -24,13 +30,15 @@ viewer::Effect Pointer::handle(const SDL_Event& e, viewer::Clock::time_point now
   switch (e.type) {
     case SDL_MOUSEMOTION:
       showing_.poke(now);
-      over_bar_ = on_bar(e.motion.x, e.motion.y, at);
+      over_bar_ = on_bar(e.motion.x, e.motion.y, at, now);
       if (dragging_) drag_to_ = window_.bar().frame_at(window_.on_bar(e.motion.x, e.motion.y).x);
       break;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      // On the bar only where it showed before this click: on a hidden one, it is the picture's.
+      const bool bar = on_bar(e.button.x, e.button.y, at, now);
       showing_.poke(now);
-      if (on_bar(e.button.x, e.button.y, at)) {
+      if (bar) {
         const Part part = window_.bar().part_at(at.x, at.y);
         if (part == Part::PlayPause) return viewer_.command(viewer::Command::Pause, now);
         if (part != Part::Timeline) break;
@@ -44,6 +52,7 @@ viewer::Effect Pointer::handle(const SDL_Event& e, viewer::Clock::time_point now
       viewer_.command(viewer::Command::Pause, now);
       if (e.button.clicks == 2) return viewer::Effect::Fullscreen;
       break;
+    }
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT || !dragging_) break;
       dragging_ = false;
@@ -68,10 +77,10 @@ viewer::Effect Pointer::handle(const SDL_Event& e, viewer::Clock::time_point now
 
 bool Pointer::refresh(viewer::Clock::time_point now) {
   if (dragging_ && drag_to_) seek_to(*drag_to_, now);
-  shown_ = showing_.shown(now, viewer_.paused() || over_bar_ || dragging_);
+  const bool shown = showing(now);
   // The pointer goes with the bar, as over a film.
-  if (shown_ != cursor_) SDL_ShowCursor((cursor_ = shown_) ? SDL_ENABLE : SDL_DISABLE);
-  return shown_;
+  if (shown != cursor_) SDL_ShowCursor((cursor_ = shown) ? SDL_ENABLE : SDL_DISABLE);
+  return shown;
 }
 
 }  // namespace player

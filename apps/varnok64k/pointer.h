@@ -29,12 +29,13 @@ class Pointer {
 
  private:
   void seek_to(std::uint64_t frame, viewer::Clock::time_point now);
-  bool on_bar(int x, int y, SDL_Point& at) const;
+  bool showing(viewer::Clock::time_point now) const;
+  bool on_bar(int x, int y, SDL_Point& at, viewer::Clock::time_point now) const;
 
   Window& window_;
   viewer::Viewer& viewer_;
   viewer::BarShowing showing_;
-  bool dragging_ = false, over_bar_ = false, cursor_ = true, shown_ = false;
+  bool dragging_ = false, over_bar_ = false, cursor_ = true;
   std::optional<std::uint64_t> drag_to_, sought_;
 };
 

@@ -231,10 +231,22 @@ void Window::draw(Overlay& o, int x, int y, int scale, int alpha) {
 }
 
 void Window::set_timeline(viewer::Timeline timeline) {
-  bar_ = viewer::ControlBar(area_.w, bar_.scale(), std::move(timeline));
+  bar_ = viewer::ControlBar(0, 1, std::move(timeline));
+  lay_out();
 }
 
-SDL_Point Window::on_bar(int x, int y) const {
+void Window::lay_out() {
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  area_ = display::letterbox_4_3(out_w, out_h);
+  // Whole pixels of the glyphs, about 1/30 of the picture's height.
+  const int k = std::max(1, area_.h / 480);
+  if (bar_.width() != area_.w || bar_.scale() != k) bar_ = viewer::ControlBar(area_.w, k, bar_.timeline());
+}
+
+SDL_Point Window::on_bar(int x, int y) {
+  // A click may come before the first picture, or after a resize not yet drawn.
+  lay_out();
   // Events count the window's points, the renderer its pixels (more of them on a dense screen).
   int w = 0, h = 0, out_w = 0, out_h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -244,9 +256,7 @@ SDL_Point Window::on_bar(int x, int y) const {
 }
 
 void Window::draw_overlays(const Overlays& overlays, const display::Rect& area) {
-  // Whole pixels of the glyphs, about 1/30 of the picture's height.
-  const int k = std::max(1, area.h / 480);
-  if (bar_.width() != area.w || bar_.scale() != k) bar_ = viewer::ControlBar(area.w, k, bar_.timeline());
+  const int k = bar_.scale();
   int foot = area.y + area.h;
   if (overlays.bar && update(bar_pixels_, bar_.draw(overlays.frame, overlays.paused))) {
     foot -= bar_.height();
@@ -273,7 +283,8 @@ void Window::draw_overlays(const Overlays& overlays, const display::Rect& area) 
 void Window::show(const display::Image& native, const Overlays& overlays) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const display::Rect area = area_ = display::letterbox_4_3(out_w, out_h);
+  lay_out();
+  const display::Rect area = area_;
   SDL_SetRenderTarget(renderer_, nullptr);
   if (software_ && area.w > 0 && area.h > 0 && draw_scaled(native, area)) {
     // Only the borders are cleared: on the CPU a whole window's fill costs as much as the copy.

@@ -47,10 +47,10 @@ class Window {
   void show(const display::Image& native, const Overlays& overlays);
   // The timeline the control bar shows.
   void set_timeline(viewer::Timeline timeline);
-  // The control bar as laid out over the picture at the last show, and a point of a mouse event
-  // (in the window's coordinates) from the bar's top left corner, in its pixels.
+  // The control bar as laid out over the picture at the last show or mouse event, and a point
+  // of a mouse event (in the window's coordinates) from the bar's top left corner, in its pixels.
   const viewer::ControlBar& bar() const { return bar_; }
-  SDL_Point on_bar(int x, int y) const;
+  SDL_Point on_bar(int x, int y);
   void toggle_fullscreen();
   void leave_fullscreen();
   // A window manager tells the frame's size only some time after the window shows: the window
@@ -81,6 +81,8 @@ class Window {
   // A box of text; false when there is none.
   bool update_text(Overlay& o, const std::vector<std::string>& lines, viewer::Glyphs glyphs);
   void draw(Overlay& o, int x, int y, int scale, int alpha);
+  // The picture's place and the bar's layout for the window's size now.
+  void lay_out();
   void draw_overlays(const Overlays& overlays, const display::Rect& area);
 
   SDL_Window* window_ = nullptr;
@@ -91,7 +93,7 @@ class Window {
   viewer::ControlBar bar_{0, 1, {}};
   viewer::HelpOverlay help_layout_;
   int help_w_ = 0, help_h_ = 0;    // the picture's size the help was laid out for
-  display::Rect area_;             // the picture in the window's pixels, at the last show
+  display::Rect area_;             // the picture in the window's pixels, at the last layout
   SDL_Texture* scaled_ = nullptr;  // software renderer: the picture at the window's size
   int scaled_w_ = 0, scaled_h_ = 0;
   bool software_ = false;

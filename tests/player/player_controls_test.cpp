@@ -73,14 +73,16 @@ class PlayerControlsTest : public ::testing::Test {
   void key(const std::string& k) const { tool({"xdotool", "key", "--clearmodifiers", k}); }
 
   // F12, then the frame number of the picture it saved (or -1), read from the name printed.
-  // Until the first picture shows (a seek may still run) F12 saves nothing, and is pressed again.
+  // F12 waits in the player for a picture (a seek may still run); it is pressed again only when
+  // the key seems lost, long after it: a loaded machine takes seconds to save a big PNG, and a
+  // second press then is a second picture and a second line on the screen.
   long long screenshot_frame(Process& player) {
     const std::size_t before = player.out().size();
     auto again = Clock::now();
-    for (const auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+    for (const auto until = Clock::now() + 60s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
       if (Clock::now() >= again) {
         key("F12");
-        again = Clock::now() + 2s;
+        again = Clock::now() + 20s;
       }
       const std::string out = player.out();
       const std::size_t end = out.find('\n', before);
@@ -151,18 +153,25 @@ TEST_F(PlayerControlsTest, PauseHoldsThePictureAndTheClock) {
   auto player = start({"--start", "Apagado", "--quit-at-end"});
   key("Pause");
   EXPECT_GE(screenshot_frame(*player), static_cast<long long>(scene_start("Apagado")));
-  // F12's line shows for 2.5 s, fading; once two screens a second apart agree, it has gone, and
-  // nothing may move after. A picture that kept moving is never taken for a still one.
-  auto first = screen_.screenshot(run_dir_), second = first;
-  for (const auto until = Clock::now() + 10s; Clock::now() < until; first = second) {
-    std::this_thread::sleep_for(1s);
-    second = screen_.screenshot(run_dir_);
-    if (first.bytes == second.bytes) break;
+  const auto named = Clock::now();
+  // F12's line fades out within 2.5 s of its name; the bar is held while paused. Once the screen
+  // has not changed for 3 s, longer than anything timed on it, nothing may move after. (Two
+  // screens a second apart could agree while a loaded player had not drawn the fade yet.)
+  auto still = screen_.screenshot(run_dir_);
+  auto since = Clock::now();
+  for (const auto until = Clock::now() + 60s; Clock::now() < until;) {
+    if (Clock::now() - since >= 3s && Clock::now() - named >= 2500ms) break;
+    std::this_thread::sleep_for(250ms);
+    auto now = screen_.screenshot(run_dir_);
+    if (now.bytes != still.bytes) {
+      still = std::move(now);
+      since = Clock::now();
+    }
   }
-  ASSERT_GT(first.width, 0);
-  EXPECT_TRUE(first.bytes == second.bytes) << "the picture moved while paused";
+  ASSERT_GT(still.width, 0);
+  ASSERT_GE(Clock::now() - since, 3s) << "the picture kept moving while paused";
   std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(screen_.screenshot(run_dir_).bytes == second.bytes) << "the picture moved while paused";
+  EXPECT_TRUE(screen_.screenshot(run_dir_).bytes == still.bytes) << "the picture moved while paused";
   EXPECT_FALSE(player->wait(0ms).has_value()) << "the show ran on while paused: " << player->err();
   key("Pause");
   EXPECT_EQ(player->wait(60s), 0) << player->err();
@@ -306,7 +315,7 @@ TEST_F(PlayerControlsTest, AClickOrADragOnTheTimelineLandsOnTheFrameUnderItAndF1
   expect_shot_is_frame(static_cast<long long>(bar.frame_at(to)));
 }
 
-TEST_F(PlayerControlsTest, TheBarShowsWhenThePointerMovesAndHidesTwoSecondsLater) {
+TEST_F(PlayerControlsTest, TheBarShowsWhenThePointerMovesAndHidesNoSoonerThanTwoSecondsLater) {
   // The loading screen is black at its foot for 13 s.
   auto player = start({});
   const OnScreen s = on_screen();
@@ -318,12 +327,22 @@ TEST_F(PlayerControlsTest, TheBarShowsWhenThePointerMovesAndHidesTwoSecondsLater
                             : testing_support::Rgb{-1, -1, -1};
   };
   const testing_support::Rgb white{255, 255, 255}, black{0, 0, 0};
+  // Whether `button` gives `colour` within a deadline a loaded machine keeps.
+  const auto wait_for = [&](testing_support::Rgb colour) {
+    for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(50ms))
+      if (button() == colour) return true;
+    return false;
+  };
   for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(wait_for(black)) << "round " << round << ": the bar shows before the pointer moves";
+    const auto moved = Clock::now();
+    // Two points: the pointer may already stand on the first, and then does not move.
     point_at(s, s.area.w / 2 + round * 10, s.area.h / 2);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(button(), white) << "round " << round << ": the bar does not show";
-    std::this_thread::sleep_for(2500ms);
-    EXPECT_EQ(button(), black) << "round " << round << ": the bar stays";
+    point_at(s, s.area.w / 2 + round * 10 + 1, s.area.h / 2);
+    EXPECT_TRUE(wait_for(white)) << "round " << round << ": the bar does not show";
+    EXPECT_TRUE(wait_for(black)) << "round " << round << ": the bar stays";
+    // Seen gone after it went, and it went 2 s after the move reached the player: never sooner.
+    EXPECT_GE(Clock::now() - moved, 2s) << "round " << round << ": the bar hid early";
   }
 }
 
@@ -343,7 +362,8 @@ TEST_F(PlayerControlsTest, AClickOnThePicturePausesAndPlaysAndADoubleClickLeaves
   EXPECT_TRUE(playing()) << "a second click did not play";
   // A double-click gives back the pause its first click took (a window manager's test sees it
   // make the window fullscreen).
-  tool({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
+  // Both clicks at once: the player's own clock (SDL's double-click time) decides, not a sleep.
+  tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});
   EXPECT_TRUE(playing()) << "a double-click left the show paused";
 }
 

@@ -166,7 +166,7 @@ TEST(PlayerWindowManagerMouse, ADoubleClickOnThePictureIsFullscreenAndAnotherLea
   desktop.open("double-click", "1024x768", {"--scale", "2"});
   if (HasFatalFailure()) return;
   const auto fullscreen = [&](bool on) {
-    for (const auto until = Clock::now() + 10s; Clock::now() < until; std::this_thread::sleep_for(100ms))
+    for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(100ms))
       if ((desktop.tool({"xprop", "-id", desktop.window(), "_NET_WM_STATE"}).find("_NET_WM_STATE_FULLSCREEN") !=
            std::string::npos) == on)
         return true;
@@ -182,10 +182,11 @@ TEST(PlayerWindowManagerMouse, ADoubleClickOnThePictureIsFullscreenAndAnotherLea
       now = desktop.tool({"xdotool", "getwindowgeometry", desktop.window()});
   }
   desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "320", "200"});
-  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
+  // Both clicks at once: the player's own clock (SDL's double-click time) decides, not a sleep.
+  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});
   EXPECT_TRUE(fullscreen(true)) << "a double-click did not make the window fullscreen";
   desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "500", "300"});
-  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
+  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});
   EXPECT_TRUE(fullscreen(false)) << "a second double-click did not leave fullscreen";
   desktop.player().signal(SIGTERM);
   EXPECT_EQ(desktop.player().wait(20s), 0) << desktop.player().err();

@@ -181,10 +181,16 @@ TEST(PlayerWindowManagerMouse, ADoubleClickOnThePictureIsFullscreenAndAnotherLea
     if (desktop.tool({"xprop", "-id", desktop.window(), "_NET_FRAME_EXTENTS"}).find('=') != std::string::npos)
       now = desktop.tool({"xdotool", "getwindowgeometry", desktop.window()});
   }
+  // Focused before: SDL drops a click that comes within 10 ms of the window's focus, and a first
+  // click that focuses it would leave one click of the two.
+  desktop.tool({"xdotool", "windowfocus", "--sync", desktop.window()});
   desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "320", "200"});
   // Both clicks at once: the player's own clock (SDL's double-click time) decides, not a sleep.
   desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});
   EXPECT_TRUE(fullscreen(true)) << "a double-click did not make the window fullscreen";
+  // Clicks within SDL's double-click time of the last would count on (3, 4) from it: the next
+  // two come later. A loaded machine only makes the gap longer.
+  std::this_thread::sleep_for(1s);
   desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "500", "300"});
   desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});
   EXPECT_TRUE(fullscreen(false)) << "a second double-click did not leave fullscreen";

@@ -356,6 +356,9 @@ TEST_F(PlayerControlsTest, AClickOnThePicturePausesAndPlaysAndADoubleClickLeaves
     std::this_thread::sleep_for(1s);
     return screenshot_frame(*player) != first;
   };
+  // SDL drops a click that it handles within 10 ms of the focus by its own clock, as a loaded
+  // player does one in the same batch of events; once F12's name comes, the focus was handled.
+  ASSERT_GE(screenshot_frame(*player), 0) << player->err();
   tool({"xdotool", "click", "1"});
   EXPECT_FALSE(playing()) << "a click did not pause";
   tool({"xdotool", "click", "1"});

@@ -181,9 +181,14 @@ TEST(PlayerWindowManagerMouse, ADoubleClickOnThePictureIsFullscreenAndAnotherLea
     if (desktop.tool({"xprop", "-id", desktop.window(), "_NET_FRAME_EXTENTS"}).find('=') != std::string::npos)
       now = desktop.tool({"xdotool", "getwindowgeometry", desktop.window()});
   }
-  // Focused before: SDL drops a click that comes within 10 ms of the window's focus, and a first
-  // click that focuses it would leave one click of the two.
+  // Focused before, and the focus taken by the player: SDL drops a click that it handles within
+  // 10 ms of the focus by its own clock, as a loaded player does one in the same batch of
+  // events. Once F12's name comes, the player has handled the focus before it.
   desktop.tool({"xdotool", "windowfocus", "--sync", desktop.window()});
+  desktop.tool({"xdotool", "key", "F12"});
+  for (const auto until = Clock::now() + 60s; Clock::now() < until && desktop.player().out().empty();)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_NE(desktop.player().out(), "") << "F12 saved nothing: " << desktop.player().err();
   desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "320", "200"});
   // Both clicks at once: the player's own clock (SDL's double-click time) decides, not a sleep.
   desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});

@@ -126,7 +126,7 @@ function ownKey(e) {
 // page takes the key, or leaves it to the browser (its chords, Tab, Escape, F5, F12).
 const keysWidth = Math.max(...KEYS.help.map(([keys]) => keys.length)) + 2;
 help.textContent = [...KEYS.help.map(([keys, words]) => keys.padEnd(keysWidth) + words), "double-click: fullscreen", KEYS.note, "",
-                    "© 2026 the authors of the Varnok 64K port", "GPL-3.0-or-later, ROM tables LGPL-3.0-only",
+                    "© 2026-2027 the authors of the Varnok 64K port", "GPL-3.0-or-later, ROM tables LGPL-3.0-only",
                     "source: /*HOMEPAGE*/"].join("\n");
 addEventListener("keydown", (e) => {
   if (!wasm || ownKey(e) || write(e.key) < 0) return;
@@ -156,6 +156,12 @@ byId("speed").onclick = () => {
   for (let k = faster ? 1 : 4; k > 0; --k) run(faster ? "faster" : "slower");
 };
 byId("skip").onclick = () => status === null && wasm.key();
+// The PC's keys: every key the table leaves to the page goes to the show, as on the PC.
+byId("pc-keys").onclick = ({ target }) => {
+  const on = target.getAttribute("aria-pressed") !== "true";
+  wasm.pc_keys(on);
+  target.setAttribute("aria-pressed", on);
+};
 byId("shot").onclick = () => run("screenshot");
 byId("full").onclick = () => run("fullscreen");
 byId("help-button").onclick = () => run("help");

@@ -297,6 +297,20 @@ test("after the show's key the address opens the same picture in a fresh page", 
   assert.equal(await differingChannels(browser, url, before), 0);
 });
 
+test("with the PC's keys on, a key the table leaves is the show's: the address then carries it", async () => {
+  await viewport(800, 600);
+  await openAt("?pc#frame=3000");
+  await browser.waitFor("varnok64k.frame >= 3020", 30000);
+  await click("pc-keys");
+  assert.equal(await browser.evaluate('document.getElementById("pc-keys").getAttribute("aria-pressed")'), "true");
+  await press("x", "KeyX", 88);
+  await browser.waitFor("varnok64k.frame >= 3200", 30000);
+  await click("play");
+  await browser.waitFor("varnok64k.paused", 5000);
+  // The show had its key within a few frames of the press, and the address says so once paused.
+  await browser.waitFor("/^#key=30\\d\\d&frame=\\d+$/.test(location.hash)", 5000);
+});
+
 test("a Media Fragments range is an A-B loop: the show stays between its frames, and the address says so", async () => {
   await openAt("?loop#t=10,12");
   const [from, to] = [699, 840];  // the frames on screen at 10 s and at 12 s

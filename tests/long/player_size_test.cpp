@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window player stays small: its stripped release build is held to 168 KiB (160 KiB until
-// the control bar, the mouse and the help layout came in, at 166,152 bytes).
+// the control bar, the mouse and the help layout came in, at 170,248 bytes).
 #include <gtest/gtest.h>
 #include <unistd.h>
 

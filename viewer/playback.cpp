@@ -2,6 +2,8 @@
 // The show's thread and the screen's step of a real-time host.
 #include "viewer/playback.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace viewer {
@@ -35,13 +37,29 @@ void Playback::start(std::function<void()> ended, bool paused) {
   });
 }
 
-void Playback::key_at(std::uint64_t frame) { host_.key_at(frame); }
+void Playback::key_at(std::uint64_t frame) {
+  made_key_ = frame;
+  host_.key_at(frame);
+}
+
+void Playback::set_timeline(Timeline made) {
+  timeline_ = made;
+  made_ = std::move(made);
+}
 
 bool Playback::on_closing_screen() { return host_.ended() && viewer_ && viewer_->frame() + 1 >= host_.length(); }
 
-Timeline Playback::timeline() {
+Timeline Playback::run_timeline() {
+  const std::optional<std::uint64_t> key = host_.key_frame();
+  if (made_ && key == made_key_) return *made_;
+  constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  const std::uint64_t apart = made_ ? std::min(key.value_or(kNever), made_key_.value_or(kNever)) : 0;
   Timeline t;
-  for (const RealTimeHost::SceneStart& s : host_.scene_starts()) t.scenes.push_back({s.frame, s.scene});
+  if (made_)
+    for (const SceneMark& m : made_->scenes)
+      if (m.frame < apart) t.scenes.push_back(m);
+  for (const RealTimeHost::SceneStart& s : host_.scene_starts())
+    if (s.frame >= apart) t.scenes.push_back({s.frame, s.scene});
   t.last = host_.length() - 1;
   return t;
 }
@@ -69,6 +87,13 @@ Step Playback::step(Clock::time_point now) {
   step.line_changed = step.line.text != line_.text || step.line.alpha != line_.alpha;
   line_ = step.line;
   step.help = viewer_->help_shown();
+  // Four times a second is enough for a timeline, and keeps the show's thread from waiting on it.
+  if (now >= next_look_) {
+    next_look_ = now + std::chrono::milliseconds(250);
+    Timeline t = run_timeline();
+    step.timeline_changed = t != timeline_;
+    timeline_ = std::move(t);
+  }
   return step;
 }
 

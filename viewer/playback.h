@@ -31,6 +31,7 @@ struct Step {
   const PacedFrame* shown = nullptr;  // the frame on screen, numbered as the capture tool numbers it
   Line line;
   bool help = false;
+  bool timeline_changed = false;  // timeline() differs from the step before
 };
 
 class Playback {
@@ -51,6 +52,9 @@ class Playback {
   std::string start_at(const Target& start);
   // Before start_at: the show's key waits from that frame on (the capture tool's --key-at-frame).
   void key_at(std::uint64_t frame);
+  // Before start: the run's timeline made before the show, for the key given to key_at; without
+  // one, timeline() is what the host has seen.
+  void set_timeline(Timeline made);
   // The show's thread starts; `ended` is called from it each time the show has ended by itself
   // (not after stop). The closing screen then stays until a seek behind it, or stop.
   void start(std::function<void()> ended, bool paused = false);
@@ -58,9 +62,12 @@ class Playback {
   bool on_closing_screen();
   // The frame the show's key came at, in the run as it is (forgotten by a restart).
   std::optional<std::uint64_t> key_frame() { return host_.key_frame(); }
-  // The run's timeline as the host knows it: the scenes' first frames seen so far, and the last
-  // frame (the show's own without a key until the run has reached its end).
-  Timeline timeline();
+  // The run's timeline, as of the last step: the one made before the show while the run's key is
+  // the one it was made for; after another key (or a restart that forgot it) its scenes before
+  // the earlier of the two keys, where both runs are one, then the scenes the host has seen of
+  // this run, and the last frame it knows (the show's own without a key until the run has reached
+  // its end).
+  const Timeline& timeline() const { return timeline_; }
   Viewer& viewer() { return *viewer_; }
   // At a refresh of the screen: takes the frame due, saves a screenshot that is due.
   Step step(Clock::time_point now);
@@ -68,6 +75,9 @@ class Playback {
   const pc::RunResult& stop();
 
  private:
+  // The run's timeline as it is now (see timeline()).
+  Timeline run_timeline();
+
   std::unique_ptr<Show> show_;
   ThreadWaiter waiter_;
   RealTimeHost host_;
@@ -79,6 +89,10 @@ class Playback {
   const display::Image* limited_ = nullptr;  // the picture gentle flashes let through last
   bool held_back_ = false;
   Line line_;
+  std::optional<Timeline> made_;
+  std::optional<std::uint64_t> made_key_;
+  Timeline timeline_;
+  Clock::time_point next_look_{};
   std::atomic<bool> stopped_{false};
   std::thread thread_;
   pc::RunResult result_{};

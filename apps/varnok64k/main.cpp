@@ -49,9 +49,8 @@ enum class Ending { Show, User };
 
 class Player {
  public:
-  // `timeline`: the run's, made before the show with the options' key.
   Player(player::Window& window, viewer::Playback& playback, Uint32 ended_event, player::PresentStats& stats,
-         const player::Options& options, viewer::Timeline timeline)
+         const player::Options& options)
       : window_(window),
         playback_(playback),
         viewer_(playback.viewer()),
@@ -61,10 +60,8 @@ class Player {
         keyboard_(options.pc_keys),
         quit_at_end_(options.quit_at_end),
         help_(viewer::help_entries(viewer::Screen::Window)),
-        note_(viewer::help_note(viewer::Screen::Window)),
-        made_(std::move(timeline)),
-        made_key_(options.key_at_frame) {
-    window_.set_timeline(made_);
+        note_(viewer::help_note(viewer::Screen::Window)) {
+    window_.set_timeline(playback.timeline());
   }
 
   // Presents the frames at every refresh until the show ends or the viewer ends it.
@@ -78,7 +75,11 @@ class Player {
       const auto now = Clock::now();
       const bool bar = pointer_.refresh(now);
       const viewer::Step step = playback_.step(now);
-      follow_the_run(now);
+      // The bar's timeline is the run's, after the show's key too.
+      if (step.timeline_changed) {
+        window_.set_timeline(playback_.timeline());
+        dirty_ = true;
+      }
       if (const auto took = viewer_.take_seek_time()) stats_.seeked(*took);
       const std::uint64_t frame = step.shown ? step.shown->number() : 0;
       // The bar's knob and time follow the frame even where its picture looks as the last.
@@ -104,31 +105,6 @@ class Player {
   static bool wait_event(SDL_Event& e, Clock::time_point until) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     return SDL_WaitEventTimeout(&e, static_cast<int>(std::max<std::int64_t>(0, left.count()))) != 0;
-  }
-
-  // The bar's timeline is the run's: the one made before the show, for the key it was given; after
-  // another key (or a restart that forgot it) what the host has seen of that run, and its end once
-  // reached. Before the earlier of the two keys both runs are one.
-  void follow_the_run(Clock::time_point now) {
-    using namespace std::chrono_literals;
-    if (now < next_look_) return;
-    next_look_ = now + 250ms;
-    const std::optional<std::uint64_t> key = playback_.key_frame();
-    viewer::Timeline t;
-    if (key == made_key_) {
-      t = made_;
-    } else {
-      const viewer::Timeline run = playback_.timeline();
-      const std::uint64_t apart = std::min(key.value_or(~std::uint64_t{0}), made_key_.value_or(~std::uint64_t{0}));
-      for (const viewer::SceneMark& m : made_.scenes)
-        if (m.frame < apart) t.scenes.push_back(m);
-      for (const viewer::SceneMark& m : run.scenes)
-        if (m.frame >= apart) t.scenes.push_back(m);
-      t.last = run.last;
-    }
-    if (t == window_.bar().timeline()) return;
-    window_.set_timeline(std::move(t));
-    dirty_ = true;
   }
 
   const Ending* handle(const SDL_Event& e) {
@@ -175,9 +151,6 @@ class Player {
   const std::string note_;
   bool dirty_ = false, bar_shown_ = false;
   std::uint64_t bar_frame_ = 0;
-  const viewer::Timeline made_;  // before the show, for its key (--key-at-frame)
-  const std::optional<std::uint64_t> made_key_;
-  Clock::time_point next_look_;
 };
 
 // F12's picture, its name printed where the player was started; empty when it was not saved.
@@ -315,6 +288,7 @@ int main(int argc, char** argv) {
     const Uint32 ended_event = SDL_RegisterEvents(1);
     player::PresentStats stats(started);
     timing.join();
+    playback.set_timeline(std::move(timeline));
     playback.start(
         [ended_event] {
           SDL_Event e{};
@@ -324,7 +298,7 @@ int main(int argc, char** argv) {
         options.paused);
     playback.viewer().set_loop_show(options.loop);
     player::on_lost_x11_connection(lost_display);
-    ending = Player(window, playback, ended_event, stats, options, std::move(timeline)).run();
+    ending = Player(window, playback, ended_event, stats, options).run();
     result = playback.stop();
     // Quit on the closing screen, the show's end is the player's: its closing line and status.
     if (ending == Ending::User && playback.on_closing_screen()) ending = Ending::Show;

@@ -65,7 +65,8 @@ bool parse_rate(const std::string& word, double& out) {
   return out >= 1000 && out <= 1e9;
 }
 
-void print_stats(const terminal::PlayStats& stats, pc::Ticks end, std::uint64_t written) {
+void print_stats(const terminal::PlayStats& stats, pc::Ticks end, std::uint64_t written,
+                 std::optional<std::uint64_t> key) {
   const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
   const double emulated = static_cast<double>(end - pc::retrace_time(stats.first_number)) / pc::kTicksPerSecond;
   const double wall = seconds(stats.ended - stats.first_frame);
@@ -75,6 +76,9 @@ void print_stats(const terminal::PlayStats& stats, pc::Ticks end, std::uint64_t 
                emulated, static_cast<unsigned long long>(stats.first_number), wall, wall / emulated,
                seconds(stats.first_frame - stats.started) * 1000, static_cast<unsigned long long>(stats.frames_sent),
                static_cast<unsigned long long>(written), written / seconds(stats.ended - stats.started));
+  // The moment to give --key-at-frame for the same run again.
+  if (key)
+    std::fprintf(stderr, "varnok64k-term: the show's key at frame %llu\n", static_cast<unsigned long long>(*key));
 }
 
 }  // namespace
@@ -261,7 +265,7 @@ int main(int argc, char** argv) {
   }
   terminal::leave_terminal(ending == terminal::Ending::LostTerminal);
   if (ending != terminal::Ending::LostTerminal && std::getenv("VARNOK64K_STATS"))
-    print_stats(stats, result.time, written);
+    print_stats(stats, result.time, written, playback.key_frame());
   if (ending == terminal::Ending::LostTerminal) return common::kLost;
   if (ending == terminal::Ending::User) return 0;
   const std::string closing = terminal::closing_text(result.text.data(), result.dac.data(), depth, charset);

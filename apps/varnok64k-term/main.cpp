@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
   settings.max_rate = max_rate;
   settings.screenshot_error = &screenshot_error;
   timing.join();
-  settings.timeline = &timeline;
+  playback.set_timeline(std::move(timeline));
   settings.pc_keys = pc_keys;
   settings.quit_at_end = quit_at_end;
   pc::RunResult result{};

@@ -120,17 +120,19 @@ class Player {
   std::string status_text(const viewer::Step& step, std::uint64_t frame, Clock::time_point now) const {
     if (!note_.empty() && now - note_since_ < kNoteTime) return note_;
     std::string text = step.line.alpha >= 128 ? step.line.text : "";
-    if (!s_.timeline || s_.timeline->scenes.empty()) return text;
+    // The run's timeline, which follows the show's key pressed here too.
+    const viewer::Timeline& timeline = playback_.timeline();
+    if (timeline.scenes.empty()) return text;
     const std::string time = viewer::time_text(frame);
-    if (text.empty() && now - key_at_ < kNoteTime) text = viewer::frame_line(frame, scene_of(frame), false);
+    if (text.empty() && now - key_at_ < kNoteTime) text = viewer::frame_line(frame, scene_of(timeline, frame), false);
     if (text.size() >= time.size() && text.compare(text.size() - time.size(), time.size(), time) == 0)
-      text += " / " + viewer::time_text(s_.timeline->last);
+      text += " / " + viewer::time_text(timeline.last);
     return text;
   }
 
   // The timeline's scene of a frame.
-  const std::string& scene_of(std::uint64_t frame) const {
-    const auto& scenes = s_.timeline->scenes;
+  static const std::string& scene_of(const viewer::Timeline& timeline, std::uint64_t frame) {
+    const auto& scenes = timeline.scenes;
     auto it = std::upper_bound(scenes.begin(), scenes.end(), frame,
                                [](std::uint64_t f, const viewer::SceneMark& m) { return f < m.frame; });
     return it == scenes.begin() ? scenes.front().scene : std::prev(it)->scene;

@@ -9,7 +9,6 @@
 #include "apps/varnok64k-term/graphics.h"
 #include "apps/varnok64k-term/output_thread.h"
 #include "viewer/playback.h"
-#include "viewer/timeline.h"
 
 namespace terminal {
 
@@ -22,11 +21,10 @@ struct PlayerSettings {
   Protocol protocol = Protocol::Symbols;
   Depth depth = Depth::True;
   Charset charset = Charset::Utf8;
-  double max_rate = 0;                         // bytes a second at most (--max-rate); 0 for no bound
-  const viewer::Timeline* timeline = nullptr;  // the run's scenes and length, for the line
-  std::string* screenshot_error = nullptr;     // why F12's picture was not saved, once it was not
-  bool pc_keys = false;                        // every key the command table does not use is the show's
-  bool quit_at_end = false;                    // end when the show does, instead of staying on its closing screen
+  double max_rate = 0;                      // bytes a second at most (--max-rate); 0 for no bound
+  std::string* screenshot_error = nullptr;  // why F12's picture was not saved, once it was not
+  bool pc_keys = false;                     // every key the command table does not use is the show's
+  bool quit_at_end = false;                 // end when the show does, instead of staying on its closing screen
 };
 
 // How the run met the wall clock, for VARNOK64K_STATS.

@@ -111,6 +111,50 @@ TEST_F(TerminalPlayer, PausedLineSaysTheMomentAndTheLength) {
   pane.send_keys({"C-q"});
 }
 
+// The row of the pane's text that holds `what`; empty when none does.
+std::string row_with(const std::string& text, const std::string& what) {
+  const std::size_t at = text.find(what);
+  if (at == std::string::npos) return {};
+  const std::size_t from = text.rfind('\n', at);
+  const std::size_t to = text.find('\n', at);
+  return text.substr(from == std::string::npos ? 0 : from + 1,
+                     to == std::string::npos ? std::string::npos : to - from - 1);
+}
+
+// The show's key pressed here makes a run of its own, the scenes after it rushed: paused on its
+// closing screen, the line says that run's scene and length, the capture tool's with
+// --key-at-frame at the frame the key came, not those of the show without a key.
+TEST_F(TerminalPlayer, AfterALiveKeyTheLineSaysTheRunsSceneAndLength) {
+  std::vector<std::string> env = kTrueColour;
+  env.push_back("VARNOK64K_STATS=1");
+  TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start FractalTirel; echo status $?; sleep 60", env);
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("FractalTirel") != std::string::npos; }))
+      << pane.text();
+  pane.send_keys({"Enter"});
+  // The closing console comes only once the run has ended: about 2.5 s with the key, 25 s without.
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Thanks for watching") != std::string::npos; }))
+      << pane.text();
+  pane.send_keys({"Space"});
+  const std::string paused = "paused \u2014 frame ";
+  const std::string keyless =
+      " / " + viewer::time_text(testing_support::scene_start("main") + testing_support::scene_length("main").full - 1);
+  std::string line;
+  ASSERT_TRUE(pane.wait_for([&](const std::string& t) {
+    line = row_with(t, paused);
+    return !line.empty() && line.find(keyless) == std::string::npos;
+  })) << pane.text();
+  pane.send_keys({"q"});
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status") != std::string::npos; })) << pane.text();
+  const std::string text = pane.text(), said = "the show's key at frame ";
+  EXPECT_NE(text.find("status 0"), std::string::npos) << text;
+  const std::size_t at = text.find(said);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string key = std::to_string(std::stoull(text.substr(at + said.size())));
+  const testing_support::TraceRecord& last = testing_support::cached_capture({"--key-at-frame", key}).trace.back();
+  EXPECT_NE(line.find(", " + last.scene + ", "), std::string::npos) << line;
+  EXPECT_NE(line.find(" / " + viewer::time_text(last.frame)), std::string::npos) << line;
+}
+
 // F12 that cannot save says why on the line, as the window player says it where it was started.
 TEST_F(TerminalPlayer, ScreenshotNotSavedSaysWhy) {
   const fs::path dir = testing_support::make_temp_dir();

@@ -22,11 +22,11 @@ export function browserOrSkip(engine, pagePath) {
 }
 
 export const engines = {
-  chromium: { find: () => process.env.CHROMIUM || onPath("chromium"), launch: (path) => Chromium.launch(path), package: "chromium" },
-  firefox: { find: () => onPath("firefox-esr"), launch: (path) => Firefox.launch(path), package: "firefox-esr" },
+  chromium: { find: () => process.env.CHROMIUM || onPath("chromium"), launch: (path, options) => Chromium.launch(path, options), package: "chromium" },
+  firefox: { find: () => onPath("firefox-esr"), launch: (path, options) => Firefox.launch(path, options), package: "firefox-esr" },
   webkit: {
     find: () => (miniBrowsers.some((path) => existsSync(path)) && onPath("xvfb-run") ? onPath("WebKitWebDriver") : undefined),
-    launch: (path) => WebKit.launch(path),
+    launch: (path) => WebKit.launch(path),  // no touch screen to emulate
     package: "webkit2gtk-driver",
   },
 };

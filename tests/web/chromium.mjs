@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Debian's chromium, headless, driven over the DevTools protocol on a pipe (no package needed).
+// A touch screen is DevTools' emulation of one: touch events, pointer: coarse, a mobile viewport.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -7,7 +8,7 @@ import { join } from "node:path";
 import { Driver } from "./driver.mjs";
 
 export class Chromium extends Driver {
-  static async launch(executable) {
+  static async launch(executable, { touch = false } = {}) {
     const profile = mkdtempSync(join(tmpdir(), "varnok64k-chromium-"));
     // No background connections: this machine may have no network, and the test needs none.
     const args = ["--headless", "--remote-debugging-pipe", "--disable-gpu", "--no-first-run", "--disable-sync",
@@ -26,6 +27,8 @@ export class Chromium extends Driver {
       if (method === "Log.entryAdded" && params.entry.level === "error") browser.errors.push(params.entry.text);
     });
     for (const domain of ["Runtime", "Log", "Page"]) await browser.page(`${domain}.enable`);
+    if (touch) await browser.page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    browser.touch = touch;
     return browser;
   }
 
@@ -79,7 +82,18 @@ export class Chromium extends Driver {
 
   async open(url) { await this.page("Page.navigate", { url }); }
   async viewport(width, height) {
-    await this.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+    await this.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: this.touch });
+  }
+
+  // WebDriver's pointer actions as DevTools' touch points: a finger moves only while down.
+  async finger(actions) {
+    const types = { pointerDown: "touchStart", pointerMove: "touchMove", pointerUp: "touchEnd" };
+    for (const { type, x = this.at?.x, y = this.at?.y } of actions) {
+      this.at = { x, y };
+      if (type === "pointerMove" && !this.down) continue;
+      this.down = type !== "pointerUp";
+      await this.page("Input.dispatchTouchEvent", { type: types[type], touchPoints: this.down ? [{ x, y }] : [] });
+    }
   }
 
   // Browser.close lets chromium end its helper processes too, which may write to the profile

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the page's tests ask of a browser, whichever engine it is: open(url), viewport(width,
-// height) of the page, evaluate(expression) to its value (awaited if a promise), close(); and
-// `errors`, what the page logged as errors where the engine tells.
+// height) of the page, evaluate(expression) to its value (awaited if a promise), finger(actions)
+// (WebDriver's pointer actions of a touch pointer), close(); `errors`, what the page logged as
+// errors where the engine tells; and `touch`, whether the page sees a touch screen (launched with
+// { touch: true } where the engine can emulate one).
 export class Driver {
   errors = [];
+  touch = false;
   pending = new Map();  // of the protocol's calls under way, by id
   next = 1;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Debian's firefox-esr, headless, driven over WebDriver BiDi on its remote debugging port (node's
-// own WebSocket client: run node with --experimental-websocket).
+// own WebSocket client: run node with --experimental-websocket). A touch screen is its testing
+// prefs: touch events, five touch points, a coarse pointer without hover.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -16,12 +17,14 @@ const prefs = {
   "browser.safebrowsing.malware.enabled": false, "browser.safebrowsing.phishing.enabled": false,
   "datareporting.policy.dataSubmissionEnabled": false, "toolkit.telemetry.enabled": false,
 };
+const touchPrefs = { "dom.w3c_touch_events.enabled": 1, "dom.maxtouchpoints.testing.value": 5, "ui.primaryPointerCapabilities": 1,
+                     "ui.allPointerCapabilities": 1 };
 
 export class Firefox extends Driver {
-  static async launch(executable) {
+  static async launch(executable, { touch = false } = {}) {
     const profile = mkdtempSync(join(tmpdir(), "varnok64k-firefox-"));
     writeFileSync(join(profile, "user.js"),
-                  Object.entries(prefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
+                  Object.entries({ ...prefs, ...(touch ? touchPrefs : {}) }).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
     const child = spawn(executable, ["--headless", "--no-remote", "--profile", profile, "--remote-debugging-port=0", "about:blank"],
                         { stdio: ["ignore", "ignore", "pipe"] });
     const browser = new Firefox(child, profile);
@@ -38,6 +41,7 @@ export class Firefox extends Driver {
     await browser.send("session.new", { capabilities: {} });
     browser.context = (await browser.send("browsingContext.getTree", {})).contexts[0].context;
     await browser.send("session.subscribe", { events: ["log.entryAdded"] });
+    browser.touch = touch;
     return browser;
   }
 
@@ -75,6 +79,10 @@ export class Firefox extends Driver {
 
   async open(url) { await this.send("browsingContext.navigate", { context: this.context, url, wait: "complete" }); }
   async viewport(width, height) { await this.send("browsingContext.setViewport", { context: this.context, viewport: { width, height } }); }
+
+  async finger(actions) {
+    await this.send("input.performActions", { context: this.context, actions: [{ type: "pointer", id: "finger", parameters: { pointerType: "touch" }, actions }] });
+  }
 
   async evaluate(expression) {
     const reply = await this.send("script.evaluate", { expression: asJson(expression), target: { context: this.context }, awaitPromise: true });

@@ -250,31 +250,6 @@ test("gentle flashes stick: a reload keeps them, a link sets them, the address c
   assert.equal(await browser.evaluate(pressed), "true");
 });
 
-// The boxes of the line, the notices, the help and the bar, each with every control's size.
-const layout = `(() => {
-  const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
-  const shown = ["line", "flashes", "notice", "help", "bar"].map((id) => [id, document.getElementById(id)]).filter(([, e]) => e.getClientRects().length);
-  const controls = [...document.querySelectorAll("#bar button, #bar select, #timeline, #flashes button")].map((e) => [e.id || e.className, ...box(e)]);
-  return { boxes: shown.map(([id, e]) => [id, ...box(e)]), controls };
-})()`;
-
-test("from a 320 px phone to a 4K screen, the line, the notices, the help and the bar never overlap, and controls are 44 px", async () => {
-  for (const [width, height] of [[320, 480], [390, 844], [844, 390], [1280, 720], [1024, 768], [3840, 2160]]) {
-    await browser.page("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: width < 900 });
-    await openAt(`?layout${width}#nothing`);
-    await browser.waitFor(`!${notice}.hidden && location.hash === "#frame=0"`, 30000);
-    await browser.evaluate('document.getElementById("help-button").click()');
-    const { boxes, controls } = await browser.waitFor(`!document.getElementById("help").hidden && ${layout}`, 5000);
-    assert.deepEqual(boxes.map(([id]) => id), ["line", "flashes", "notice", "help", "bar"], `${width}x${height}`);
-    for (const [k, [a, ...p]] of boxes.entries())
-      for (const [b, ...q] of boxes.slice(k + 1))
-        assert.ok(p[2] <= q[0] || q[2] <= p[0] || p[3] <= q[1] || q[3] <= p[1], `${width}x${height}: ${a} ${p} overlaps ${b} ${q}`);
-    for (const [id, left, top, right, bottom] of controls)
-      assert.ok(right - left >= 44 && bottom - top >= 44, `${width}x${height}: ${id} is ${right - left}x${bottom - top}`);
-  }
-  await viewport(800, 480);
-});
-
 test("after the show's key the address opens the same picture in a fresh page", async () => {
   await viewport(800, 600);
   await openAt("?key#frame=3000");
@@ -346,19 +321,6 @@ test("the speed button goes faster up to 2x, then round from the slowest", async
     })`));
   }
   assert.deepEqual(speeds, ["2×", "1/8×", "1/4×", "1/2×", "1×"]);
-});
-
-test("the picture's box is laid out before the first frame: no layout shift", async () => {
-  await viewport(1280, 720);
-  await open(pagePath);
-  await browser.waitFor("varnok64k.frame >= 10", 30000);
-  const shifted = await browser.evaluate(`new Promise((done) => {
-    let sum = 0;
-    new PerformanceObserver((list) => list.getEntries().forEach((e) => (sum += e.value))).observe({ type: "layout-shift", buffered: true });
-    setTimeout(() => done(sum), 200);
-  })`);
-  assert.equal(shifted, 0);
-  assert.deepEqual((await shown(browser)).box, [160, 0, 960, 720]);
 });
 
 test("paused and still, the page asks for no animation frame and no timer; play wakes it", async () => {

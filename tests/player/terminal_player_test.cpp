@@ -171,16 +171,29 @@ TEST_F(TerminalPlayer, ScreenshotNotSavedSaysWhy) {
   pane.send_keys({"C-q"});
 }
 
+// A shell line that runs the player with `args` between two saves of the terminal's settings in
+// `dir`, then says its status and stays.
+std::string between_saves(const fs::path& dir, const std::string& args) {
+  return "stty -a > " + (dir / "before").string() + "; " + quoted(VARNOK_TERM_PLAYER) + args +
+         "; echo status $?; stty -a > " + (dir / "after").string() + "; echo done; sleep 60";
+}
+
+// Once the player of between_saves has been ended: its status, the terminal's settings as before
+// it, the normal screen back and the cursor shown.
+void expect_restored(const TmuxPane& pane, const fs::path& dir, int status) {
+  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
+  EXPECT_NE(pane.text().find("status " + std::to_string(status)), std::string::npos) << pane.text();
+  EXPECT_EQ(testing_support::read_file((dir / "after").string()),
+            testing_support::read_file((dir / "before").string()));
+  EXPECT_EQ(pane.variable("alternate_on"), "0");
+  EXPECT_EQ(pane.variable("cursor_flag"), "1");
+}
+
 // Space pauses the show as it plays (the bottom row says so and its frame holds); q quits with
 // status 0 and the terminal as it was.
 TEST_F(TerminalPlayer, SpacePausesAndQQuitsWithTheTerminalRestored) {
-  const fs::path dir = fs::temp_directory_path() / ("varnok-term-space-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string before = (dir / "before").string(), after = (dir / "after").string();
-  TmuxPane pane(100, 30,
-                "stty -a > " + before + "; " + quoted(VARNOK_TERM_PLAYER) + " --start LogoAscii; echo status $?; " +
-                    "stty -a > " + after + "; echo done; sleep 60",
-                kTrueColour);
+  const fs::path dir = testing_support::make_temp_dir();
+  TmuxPane pane(100, 30, between_saves(dir, " --start LogoAscii"), kTrueColour);
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("LogoAscii") != std::string::npos; }))
       << pane.text();
@@ -197,11 +210,7 @@ TEST_F(TerminalPlayer, SpacePausesAndQQuitsWithTheTerminalRestored) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(frame_of(pane.text()), held) << pane.text();
   pane.send_keys({"q"});
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
-  EXPECT_NE(pane.text().find("status 0"), std::string::npos) << pane.text();
-  EXPECT_EQ(testing_support::read_file(after), testing_support::read_file(before));
-  EXPECT_EQ(pane.variable("alternate_on"), "0");
-  EXPECT_EQ(pane.variable("cursor_flag"), "1");
+  expect_restored(pane, dir, 0);
   fs::remove_all(dir);
 }
 
@@ -267,20 +276,12 @@ TEST_F(TerminalPlayer, TerminalIsAsBeforeOnEveryWayOut) {
   const fs::path dir = testing_support::make_temp_dir();
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    const std::string before = (dir / "before").string(), after = (dir / "after").string();
-    TmuxPane pane(100, 30,
-                  "stty -a > " + before + "; " + quoted(VARNOK_TERM_PLAYER) + "; echo status $?; stty -a > " + after +
-                      "; echo done; sleep 60",
-                  kTrueColour);
+    TmuxPane pane(100, 30, between_saves(dir, ""), kTrueColour);
     ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
         << pane.text();
     ASSERT_EQ(pane.variable("alternate_on"), "1");
     way.end(pane);
-    ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
-    EXPECT_NE(pane.text().find("status " + std::to_string(way.status)), std::string::npos) << pane.text();
-    EXPECT_EQ(testing_support::read_file(after), testing_support::read_file(before));
-    EXPECT_EQ(pane.variable("alternate_on"), "0");
-    EXPECT_EQ(pane.variable("cursor_flag"), "1");
+    ASSERT_NO_FATAL_FAILURE(expect_restored(pane, dir, way.status));
   }
   fs::remove_all(dir);
 }
@@ -423,16 +424,12 @@ TEST_F(TerminalPlayer, StoppedNoFrameReachesTheShellsScreen) {
 // ends. The player goes on and quits as asked, the terminal as it was.
 TEST_F(TerminalPlayer, FloodOfEscapesNeitherEndsNorBreaksIt) {
   const fs::path dir = testing_support::make_temp_dir();
-  const std::string before = (dir / "before").string(), after = (dir / "after").string();
   const std::string flood = (dir / "flood").string(), csi = (dir / "csi").string();
   std::string unfinished = "\x1b[";
   while (unfinished.size() < 3'000'000) unfinished += "1;";
   std::ofstream(flood) << std::string(200'000, '\x1b');
   std::ofstream(csi) << unfinished;
-  TmuxPane pane(100, 30,
-                "stty -a > " + before + "; " + quoted(VARNOK_TERM_PLAYER) + " --paused --screenshots " + dir.string() +
-                    "; echo status $?; stty -a > " + after + "; echo done; sleep 60",
-                kTrueColour);
+  TmuxPane pane(100, 30, between_saves(dir, " --paused --screenshots " + dir.string()), kTrueColour);
   ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("paused") != std::string::npos; })) << pane.text();
   const int pid = player_pid(pane);
   pane.paste(flood);
@@ -445,11 +442,7 @@ TEST_F(TerminalPlayer, FloodOfEscapesNeitherEndsNorBreaksIt) {
   EXPECT_EQ(player_pid(pane), pid);
   EXPECT_EQ(pane.variable("alternate_on"), "1");
   pane.send_keys({"C-q"});
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
-  EXPECT_NE(pane.text().find("status 0"), std::string::npos) << pane.text();
-  EXPECT_EQ(testing_support::read_file(after), testing_support::read_file(before));
-  EXPECT_EQ(pane.variable("alternate_on"), "0");
-  EXPECT_EQ(pane.variable("cursor_flag"), "1");
+  expect_restored(pane, dir, 0);
   fs::remove_all(dir);
 }
 

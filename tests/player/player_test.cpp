@@ -204,7 +204,7 @@ TEST(PlayerNoDisplayTest, InATerminalPointsToTheTerminalPlayer) {
   if (!testing_support::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
   testing_support::TmuxPane pane(160, 10,
                                  "env -u DISPLAY -u WAYLAND_DISPLAY '" VARNOK_PLAYER "'; echo status $?; sleep 60");
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("status")) << pane.text();
   const std::string text = pane.text();
   EXPECT_NE(text.find("no display"), std::string::npos) << text;
   EXPECT_NE(text.find("varnok64k-term plays the show in this terminal"), std::string::npos) << text;

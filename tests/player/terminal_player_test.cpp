@@ -49,8 +49,7 @@ class TerminalPlayer : public testing::Test {
 TEST_F(TerminalPlayer, PausedTextSceneIsTheCaptureToolsScreen) {
   TmuxPane pane(80, 26, quoted(VARNOK_TERM_PLAYER) + " --start LogoAscii", kTrueColour);
   ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("LogoAscii") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("LogoAscii")) << pane.text();
   pane.send_keys({"C-Space"});
   const std::string paused = "paused \u2014 frame ";
   // The frame on screen, as its line says; empty before the line shows.
@@ -107,7 +106,7 @@ TEST_F(TerminalPlayer, PausedLineSaysTheMomentAndTheLength) {
   }
   TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start LaCona --paused", kTrueColour);
   const std::string line = viewer::frame_line(lacona, "LaCona", true) + " / " + viewer::time_text(frames - 1);
-  EXPECT_TRUE(pane.wait_for([&](const std::string& t) { return t.find(line) != std::string::npos; })) << pane.text();
+  EXPECT_TRUE(pane.wait_for_text(line)) << pane.text();
   pane.send_keys({"C-q"});
 }
 
@@ -128,12 +127,10 @@ TEST_F(TerminalPlayer, AfterALiveKeyTheLineSaysTheRunsSceneAndLength) {
   std::vector<std::string> env = kTrueColour;
   env.push_back("VARNOK64K_STATS=1");
   TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start FractalTirel; echo status $?; sleep 60", env);
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("FractalTirel") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("FractalTirel")) << pane.text();
   pane.send_keys({"Enter"});
   // The closing console comes only once the run has ended: about 2.5 s with the key, 25 s without.
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Thanks for watching") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("Thanks for watching")) << pane.text();
   pane.send_keys({"Space"});
   const std::string paused = "paused \u2014 frame ";
   const std::string keyless =
@@ -144,7 +141,7 @@ TEST_F(TerminalPlayer, AfterALiveKeyTheLineSaysTheRunsSceneAndLength) {
     return !line.empty() && line.find(keyless) == std::string::npos;
   })) << pane.text();
   pane.send_keys({"q"});
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("status")) << pane.text();
   const std::string text = pane.text(), said = "the show's key at frame ";
   EXPECT_NE(text.find("status 0"), std::string::npos) << text;
   const std::size_t at = text.find(said);
@@ -161,7 +158,7 @@ TEST_F(TerminalPlayer, ScreenshotNotSavedSaysWhy) {
   fs::create_directory(dir / "gone");
   TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --paused --screenshots " + (dir / "gone").string(),
                 kTrueColour);
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("paused") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("paused")) << pane.text();
   fs::remove(dir / "gone");
   pane.send_keys({"F12"});
   EXPECT_TRUE(pane.wait_for([](const std::string& t) {
@@ -181,7 +178,7 @@ std::string between_saves(const fs::path& dir, const std::string& args) {
 // Once the player of between_saves has been ended: its status, the terminal's settings as before
 // it, the normal screen back and the cursor shown.
 void expect_restored(const TmuxPane& pane, const fs::path& dir, int status) {
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("done") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("done")) << pane.text();
   EXPECT_NE(pane.text().find("status " + std::to_string(status)), std::string::npos) << pane.text();
   EXPECT_EQ(testing_support::read_file((dir / "after").string()),
             testing_support::read_file((dir / "before").string()));
@@ -195,11 +192,10 @@ TEST_F(TerminalPlayer, SpacePausesAndQQuitsWithTheTerminalRestored) {
   const fs::path dir = testing_support::make_temp_dir();
   TmuxPane pane(100, 30, between_saves(dir, " --start LogoAscii"), kTrueColour);
   ASSERT_TRUE(pane.started());
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("LogoAscii") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("LogoAscii")) << pane.text();
   pane.send_keys({"Space"});
   const std::string paused = "paused \u2014 frame ";
-  ASSERT_TRUE(pane.wait_for([&](const std::string& t) { return t.find(paused) != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text(paused)) << pane.text();
   const auto frame_of = [&](const std::string& t) {
     const std::size_t at = t.find(paused);
     return at == std::string::npos ? std::string() : t.substr(at + paused.size(), t.find(',', at) - at - paused.size());
@@ -277,8 +273,7 @@ TEST_F(TerminalPlayer, TerminalIsAsBeforeOnEveryWayOut) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     TmuxPane pane(100, 30, between_saves(dir, ""), kTrueColour);
-    ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
-        << pane.text();
+    ASSERT_TRUE(pane.wait_for_text("Varnok 64K")) << pane.text();
     ASSERT_EQ(pane.variable("alternate_on"), "1");
     way.end(pane);
     ASSERT_NO_FATAL_FAILURE(expect_restored(pane, dir, way.status));
@@ -325,12 +320,11 @@ TEST_F(TerminalPlayer, StoppedItGivesTheTerminalBackAndAtFgTakesItAgain) {
     EXPECT_TRUE(eventually([&] { return !testing_support::read_file(file(name)).empty(); })) << name;
     return testing_support::read_file(file(name));
   };
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("ready>") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("ready>")) << pane.text();
   typed("stty -a > " + file("before"));
   const std::string before = written("before");
   typed(quoted(VARNOK_TERM_PLAYER));
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("Varnok 64K")) << pane.text();
   const int pid = player_pid(pane);
   const struct {
     const char* name;
@@ -349,13 +343,11 @@ TEST_F(TerminalPlayer, StoppedItGivesTheTerminalBackAndAtFgTakesItAgain) {
     typed("fg");
     EXPECT_TRUE(eventually([&] { return pane.variable("alternate_on") == "1" && !cooked(pane); }));
     // Drawn afresh on the cleared screen.
-    EXPECT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
-        << pane.text();
+    EXPECT_TRUE(pane.wait_for_text("Varnok 64K")) << pane.text();
   }
   pane.send_keys({"C-q"});
   typed("echo status $?");
-  EXPECT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status 0") != std::string::npos; }))
-      << pane.text();
+  EXPECT_TRUE(pane.wait_for_text("status 0")) << pane.text();
   typed("stty -a > " + file("after"));
   EXPECT_EQ(written("after"), before);
   fs::remove_all(dir);
@@ -365,15 +357,12 @@ TEST_F(TerminalPlayer, StoppedItGivesTheTerminalBackAndAtFgTakesItAgain) {
 // says so and plays on, and the next key is its own.
 TEST_F(TerminalPlayer, StopWithoutJobControlIsSaidAndTheKeysGoOn) {
   TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + "; echo status $?; sleep 60", kTrueColour);
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("Varnok 64K") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("Varnok 64K")) << pane.text();
   pane.send_keys({"C-z"});
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("no job control") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("no job control")) << pane.text();
   EXPECT_EQ(pane.variable("alternate_on"), "1");
   pane.send_keys({"C-c"});
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status 0") != std::string::npos; }))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("status 0")) << pane.text();
 }
 
 // The player's drawing in bytes the pane was sent: colours set, cursor moved to a cell, images.
@@ -388,7 +377,7 @@ TEST_F(TerminalPlayer, StoppedNoFrameReachesTheShellsScreen) {
   const fs::path dir = testing_support::make_temp_dir();
   const std::string log = (dir / "log").string();
   TmuxPane pane(100, 30, "PS1='ready> ' exec bash --norc --noprofile -i", kTrueColour);
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("ready>") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("ready>")) << pane.text();
   pane.log_output(log);
   pane.send_keys({"-l", quoted(VARNOK_TERM_PLAYER) + " --start RotaSinus"});
   pane.send_keys({"Enter"});
@@ -430,15 +419,13 @@ TEST_F(TerminalPlayer, FloodOfEscapesNeitherEndsNorBreaksIt) {
   std::ofstream(flood) << std::string(200'000, '\x1b');
   std::ofstream(csi) << unfinished;
   TmuxPane pane(100, 30, between_saves(dir, " --paused --screenshots " + dir.string()), kTrueColour);
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("paused") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("paused")) << pane.text();
   const int pid = player_pid(pane);
   pane.paste(flood);
   pane.paste(csi);
   // The player still answers: it saves a screenshot.
   pane.send_keys({"F12"});
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("saved varnok64k-") != std::string::npos; },
-                            std::chrono::seconds(60)))
-      << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("saved varnok64k-", std::chrono::seconds(60))) << pane.text();
   EXPECT_EQ(player_pid(pane), pid);
   EXPECT_EQ(pane.variable("alternate_on"), "1");
   pane.send_keys({"C-q"});
@@ -449,7 +436,7 @@ TEST_F(TerminalPlayer, FloodOfEscapesNeitherEndsNorBreaksIt) {
 TEST_F(TerminalPlayer, ClosingLineStaysInItsColours) {
   TmuxPane pane(100, 30, quoted(VARNOK_TERM_PLAYER) + " --start Apagado --quit-at-end; echo status $?; sleep 60",
                 kTrueColour);
-  ASSERT_TRUE(pane.wait_for([](const std::string& t) { return t.find("status") != std::string::npos; })) << pane.text();
+  ASSERT_TRUE(pane.wait_for_text("status")) << pane.text();
   const std::string text = pane.text();
   EXPECT_NE(text.find("status 0"), std::string::npos) << text;
   const auto& console = testing_support::cached_capture({"--console"}).out;

@@ -124,4 +124,8 @@ bool TmuxPane::wait_for(const std::function<bool(const std::string&)>& check, st
   }
 }
 
+bool TmuxPane::wait_for_text(const std::string& what, std::chrono::milliseconds timeout) const {
+  return wait_for([&what](const std::string& t) { return t.find(what) != std::string::npos; }, timeout);
+}
+
 }  // namespace testing_support

@@ -41,6 +41,8 @@ class TmuxPane {
   // Waits until the pane's text passes the check, at most `timeout`; false when it never did.
   bool wait_for(const std::function<bool(const std::string&)>& check,
                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+  // Waits until the pane's text holds `what`, at most `timeout`; false when it never did.
+  bool wait_for_text(const std::string& what, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
  private:
   std::string tmux(const std::vector<std::string>& args) const;

@@ -73,6 +73,25 @@ struct Rig {
   viewer::RealTimeHost host{show, screen, [this] { return screen.now(); }};
 };
 
+// The host's run probed up to the target, as a host does before its viewer starts; false when the
+// show ended first.
+bool Probed(viewer::RealTimeHost& host, const viewer::Target& target) {
+  std::string scenes;
+  std::uint64_t last = 0;
+  return host.probe(target, scenes, last);
+}
+
+// Plays, then lingers on the closing screen, as the players and the page do, until stopped.
+void PlayAndLinger(viewer::RealTimeHost& host, const int& step, int steps) {
+  for (int plays = 0; step < steps && plays < 10; ++plays) {
+    host.play();
+    try {
+      host.linger();
+    } catch (const pc::Stop&) {
+    }
+  }
+}
+
 // The frame's line of the golden, from its own bytes.
 std::string GoldenLine(const pc::FrameCopy& f) {
   char screen[9], palette[9];
@@ -213,10 +232,8 @@ TEST_P(ComposedSeek, LandsWhereTheCommandsOneAfterAnotherWould) {
   Rig rig(60);
   viewer::Target from;
   from.frame = scene_start(c.from_scene) + c.from_offset;
-  std::string scenes;
-  std::uint64_t last = 0;
   if (from.frame > 0) {
-    ASSERT_TRUE(rig.host.probe(from, scenes, last));
+    ASSERT_TRUE(Probed(rig.host, from));
   }
   viewer::Viewer viewer(rig.host, from);
   bool given = false;
@@ -299,9 +316,7 @@ TEST(ViewerTest, AfterTheShowItsClosingScreenStaysUntilASeekBehindIt) {
   const std::uint64_t closing = Golden().size();  // the first frame after the show's last
   viewer::Target start;
   start.scene = "Apagado";
-  std::string scenes;
-  std::uint64_t last = 0;
-  ASSERT_TRUE(host.probe(start, scenes, last));
+  ASSERT_TRUE(Probed(host, start));
   viewer::Viewer viewer(host, start, screen.now());
   int step = 0, runs_from = 0;
   std::uint64_t landed = 0;
@@ -342,28 +357,11 @@ TEST(ViewerTest, AfterTheShowItsClosingScreenStaysUntilASeekBehindIt) {
       host.stop();
     }
   };
-  for (int plays = 0; step < 5 && plays < 10; ++plays) {
-    host.play();
-    try {
-      host.linger();
-    } catch (const pc::Stop&) {
-    }
-  }
+  PlayAndLinger(host, step, 5);
   EXPECT_EQ(step, 5);
 }
 
 namespace {
-
-// Plays, then lingers on the closing screen, as the players and the page do, until stopped.
-void PlayAndLinger(viewer::RealTimeHost& host, const int& step, int steps) {
-  for (int plays = 0; step < steps && plays < 10; ++plays) {
-    host.play();
-    try {
-      host.linger();
-    } catch (const pc::Stop&) {
-    }
-  }
-}
 
 // A, then B one second later: the frames on screen for the next eight seconds are A to B's,
 // looped, each the capture's.
@@ -371,9 +369,7 @@ TEST(ViewerTest, AnABLoopShowsOnlyItsFrames) {
   Rig rig(60);
   viewer::Target start;
   start.scene = "RotaSinus";
-  std::string scenes;
-  std::uint64_t last = 0;
-  ASSERT_TRUE(rig.host.probe(start, scenes, last));
+  ASSERT_TRUE(Probed(rig.host, start));
   viewer::Viewer viewer(rig.host, start, rig.screen.now());
   std::optional<std::uint64_t> a;
   double looping_since = 0;
@@ -411,9 +407,7 @@ TEST(ViewerTest, StepsAndSeeksKeepThePausedLine) {
   Rig rig(60);
   viewer::Target start;
   start.scene = "Diamante";
-  std::string scenes;
-  std::uint64_t last = 0;
-  ASSERT_TRUE(rig.host.probe(start, scenes, last));
+  ASSERT_TRUE(Probed(rig.host, start));
   viewer::Viewer viewer(rig.host, start, rig.screen.now());
   int step = 0;
   std::uint64_t held = 0;

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -124,18 +123,12 @@ class Player {
     const viewer::Timeline& timeline = playback_.timeline();
     if (timeline.scenes.empty()) return text;
     const std::string time = viewer::time_text(frame);
-    if (text.empty() && now - key_at_ < kNoteTime) text = viewer::frame_line(frame, scene_of(timeline, frame), false);
+    // The scene is the frame's own, as the paused line's: the run's, with whatever key it had.
+    if (text.empty() && step.shown->frame && now - key_at_ < kNoteTime)
+      text = viewer::frame_line(frame, viewer_.scene(), false);
     if (text.size() >= time.size() && text.compare(text.size() - time.size(), time.size(), time) == 0)
       text += " / " + viewer::time_text(timeline.last);
     return text;
-  }
-
-  // The timeline's scene of a frame.
-  static const std::string& scene_of(const viewer::Timeline& timeline, std::uint64_t frame) {
-    const auto& scenes = timeline.scenes;
-    auto it = std::upper_bound(scenes.begin(), scenes.end(), frame,
-                               [](std::uint64_t f, const viewer::SceneMark& m) { return f < m.frame; });
-    return it == scenes.begin() ? scenes.front().scene : std::prev(it)->scene;
   }
 
   // Ctrl+Z or SIGTSTP: nothing is being written when the terminal is given back, and nothing is

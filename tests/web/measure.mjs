@@ -4,17 +4,21 @@
 // the long tasks of 10 s of play under a 4x CPU slowdown and seeks on fresh pages (cold); and from
 // the whole show played in headless chromium its length against the emulated one, the retraces
 // skipped, the CPU share while it plays and the one-frame flashes that reached its screen; then the
-// time of 20 seeks to random frames once every scene has been played (warm).
+// time of 20 seeks to random frames once every scene has been played (warm), and the scene of the
+// worst; and the machine's load as it began and ended, for the figures to be read against.
 // Usage: node --experimental-websocket measure.mjs PAGE
 import { readdirSync, readFileSync } from "node:fs";
+import { availableParallelism, loadavg } from "node:os";
 import { pathToFileURL } from "node:url";
 import { engines } from "./browsers.mjs";
 import { oneFrameFlashes, recordShown } from "./flashes.mjs";
 import { seekOnTimeline } from "./timeline.mjs";
 
 const [pagePath] = process.argv.slice(2);
-// The last retrace of the show: the golden holds a line per frame.
-const FRAMES = readFileSync(new URL("../golden/full_show.txt", import.meta.url), "utf8").trimEnd().split("\n").length;
+// The golden holds a line per frame, its scene second.
+const golden = readFileSync(new URL("../golden/full_show.txt", import.meta.url), "utf8").trimEnd().split("\n");
+const FRAMES = golden.length;
+const loadAtStart = loadavg()[0];
 const EMULATED_MS = (FRAMES * 359200) / 25175;
 const TICKS_PER_SECOND = 100;  // /proc's clock ticks on Linux
 
@@ -111,9 +115,10 @@ const seeks = [];
 for (let k = 1, x = 12345; k <= 20; ++k) {
   x = (x * 1103515245 + 12345) % 2147483648;
   // The viewer times a seek from its command to the refresh that shows its frame.
-  seeks.push(await seekOnTimeline(browser, x % (FRAMES - 1)));
+  seeks.push([await seekOnTimeline(browser, x % (FRAMES - 1)), x % (FRAMES - 1)]);
 }
-seeks.sort((a, b) => a - b);
+seeks.sort(([a], [b]) => a - b);
+const [worstMs, worstFrame] = seeks[19];
 await browser.close();
 
 const rows = [
@@ -131,8 +136,9 @@ const rows = [
    `${longTasks.length}, the longest ${Math.max(0, ...longTasks).toFixed(0)} ms`],
   ["seek on a freshly loaded page (cold) to frames 9400, 8000, 6000, 5900, 4000", coldSeeks.map((ms) => `${ms.toFixed(0)} ms`).join(", ")],
   ["one-frame flashes shown", `${flashes.filter((f) => shown.has(f)).length} of ${flashes.length} at ${refreshHz.toFixed(1)} Hz`],
-  ["seek on the timeline to a random frame, 20 of them", `median ${((seeks[9] + seeks[10]) / 2).toFixed(0)} ms, ` +
-                                                         `worst ${seeks[19].toFixed(0)} ms`],
+  ["seek on the timeline to a random frame, 20 of them", `median ${((seeks[9][0] + seeks[10][0]) / 2).toFixed(0)} ms, ` +
+                                                         `worst ${worstMs.toFixed(0)} ms (frame ${worstFrame}, ${golden[worstFrame].split(" ")[1]})`],
+  ["machine load, 1-minute average", `${loadAtStart.toFixed(1)} at the start, ${loadavg()[0].toFixed(1)} at the end, on ${availableParallelism()} cores`],
 ];
 console.log("| web page | figure |\n|---|---|");
 for (const [what, figure] of rows) console.log(`| ${what} | ${figure} |`);

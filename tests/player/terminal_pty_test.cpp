@@ -213,6 +213,8 @@ TEST(TerminalPlayerPty, TermThatCannotPlayIsRefusedAndOneUnknownIsPlain) {
   PtyProgram player(VARNOK_TERM_PLAYER, {"--start", "RotaSinus"},
                     {"TERM=varnok-unknown", "LANG=C.UTF-8", "LSAN_OPTIONS=detect_leaks=0"});
   player.read_for(1500ms);
+  // Seeking to the scene first may take longer than that under load: a frame is waited for.
+  EXPECT_TRUE(player.read_until([](const std::string& out) { return has(out, "\x1b[0;3"); })) << "no colours of the 16";
   player.type("\x11");
   EXPECT_EQ(player.finish(), 0);
   const std::string out = player.output();

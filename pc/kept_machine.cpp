@@ -40,6 +40,52 @@ void restore(const KeptMachine& kept, Host* host) {
   }
 }
 
+namespace {
+
+// What a kept machine holds beside its heap and its scenes, in the order of its bytes; the rest
+// is the run's, never kept (see keep_machine).
+template <class M, class F>
+void each_value(M& m, F&& f) {
+  f(m.now);
+  f(m.mode);
+  f(m.screen);
+  f(m.text);
+  f(m.dac);
+  f(m.dac_write_entry);
+  f(m.dac_write_component);
+  f(m.dac_read_entry);
+  f(m.dac_read_component);
+  f(m.cursor_col);
+  f(m.cursor_row);
+  f(m.text_attribute);
+  f(m.key_at);
+  f(m.rand_state);
+  f(m.allocations);
+}
+
+}  // namespace
+
+void write(ByteWriter& out, const KeptMachine& kept) {
+  each_value(kept.machine, [&out](const auto& v) { out.put(v); });
+  out.put(kept.heap.size());
+  for (const std::vector<std::uint8_t>& bytes : kept.heap) out.put_bytes(bytes.data(), bytes.size());
+  out.put(kept.machine.scenes.size());
+  for (const char* scene : kept.machine.scenes) out.put_name(scene);
+}
+
+void read(ByteReader& in, KeptMachine& kept) {
+  Machine& m = kept.machine;
+  m = Machine{};
+  each_value(m, [&in](auto& v) { in.get(v); });
+  std::size_t count = 0;
+  in.get(count);
+  kept.heap.clear();
+  for (; count > 0 && in.ok(); --count) in.get_bytes(kept.heap.emplace_back());
+  in.get(count);
+  m.scenes.clear();
+  for (; count > 0 && in.ok(); --count) in.get_name(m.scenes.emplace_back());
+}
+
 HeapPlace heap_place(const void* p) {
   if (!p) return {};
   const auto at = reinterpret_cast<std::uintptr_t>(p);

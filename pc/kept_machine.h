@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/bytes.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -24,6 +25,10 @@ KeptMachine keep_machine();
 // The machine as kept, against host: the heap's blocks are made anew with their bytes, at
 // new addresses. Blocks that an earlier run left allocated are released.
 void restore(const KeptMachine& kept, Host* host);
+
+// The kept machine as bytes, and back; a reader that fails leaves `kept` unspecified.
+void write(ByteWriter& out, const KeptMachine& kept);
+void read(ByteReader& in, KeptMachine& kept);
 
 // A place in the heap that holds across keep_machine and restore: a block and an offset into it.
 struct HeapPlace {

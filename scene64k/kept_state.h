@@ -3,8 +3,11 @@
 // runs that keep such states and go on from one of them to the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "pc/kept_machine.h"
 #include "pc/process.h"
@@ -24,6 +27,11 @@ struct KeptState {
   pc::KeptMachine machine;
   Globales globales;
 };
+
+// A state as bytes, for another instance of this same program, and back: nothing when the bytes
+// are not a state that such an instance wrote.
+std::vector<std::uint8_t> kept_bytes(const KeptState& state);
+std::optional<KeptState> kept_state_from(const std::uint8_t* bytes, std::size_t size);
 
 // Called with each state as its scene begins; it may copy the state, not keep the reference.
 using Keeper = std::function<void(const KeptState&)>;

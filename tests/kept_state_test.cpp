@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "scene64k/kept_state.h"
@@ -68,15 +70,22 @@ TEST(KeptState, OnePerSceneOfTheTableAtTheSceneFirstFrame) {
   }
 }
 
-// One test per state, so that they run side by side.
-class FromKeptState : public testing::TestWithParam<std::string> {};
+// One test per state, so that they run side by side; each also from the state made anew from its
+// bytes, as the page gets the states of its worker.
+class FromKeptState : public testing::TestWithParam<std::tuple<std::string, bool>> {};
 
 TEST_P(FromKeptState, TheShowGoesOnAsTheGoldenToItsEnd) {
   const Kept& show = WholeShow();
-  const KeptState* state = nullptr;
+  const auto& [scene, as_bytes] = GetParam();
+  std::optional<KeptState> state;
   for (const KeptState& s : show.states)
-    if (s.scene == GetParam()) state = &s;
-  ASSERT_NE(state, nullptr);
+    if (s.scene == scene) state = s;
+  ASSERT_TRUE(state);
+  if (as_bytes) {
+    const std::vector<std::uint8_t> bytes = scene64k::kept_bytes(*state);
+    state = scene64k::kept_state_from(bytes.data(), bytes.size());
+    ASSERT_TRUE(state) << "its own bytes are a state";
+  }
   scene64k::Reinicia();  // nothing of the run it was kept from is left to help
   TraceHost host;
   std::vector<KeptState> later;
@@ -98,8 +107,30 @@ TEST_P(FromKeptState, TheShowGoesOnAsTheGoldenToItsEnd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, FromKeptState, testing::ValuesIn(TableOrder()),
-                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
+INSTANTIATE_TEST_SUITE_P(EveryScene, FromKeptState, testing::Combine(testing::ValuesIn(TableOrder()), testing::Bool()),
+                         [](const testing::TestParamInfo<FromKeptState::ParamType>& p) {
+                           return std::get<0>(p.param) + (std::get<1>(p.param) ? "_FromItsBytes" : "");
+                         });
+
+// Bytes that are not a state's, whole, are refused without reading past them.
+TEST(KeptState, BytesThatAreNotAStateAreRefused) {
+  KeptState outside = WholeShow().states.at(3);
+  outside.globales.vaddr2.block = static_cast<int>(outside.machine.heap.size());
+  const std::vector<std::uint8_t> whole = scene64k::kept_bytes(WholeShow().states.at(3));
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases = {{"none", {}},
+                             {"a few", {whole.begin(), whole.begin() + 5}},
+                             {"cut short", {whole.begin(), whole.end() - 1}},
+                             {"half", {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)}},
+                             {"one byte more", whole},
+                             {"a buffer outside the heap", scene64k::kept_bytes(outside)},
+                             {"all ones", std::vector<std::uint8_t>(whole.size(), 0xff)}};
+  cases[4].bytes.push_back(0);
+  for (const Case& c : cases) EXPECT_FALSE(scene64k::kept_state_from(c.bytes.data(), c.bytes.size())) << c.what;
+}
 
 // A key some way into a kept scene, by frame or by a whole millisecond.
 struct KeyCase {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -362,6 +363,55 @@ TEST(ViewerTest, AfterTheShowItsClosingScreenStaysUntilASeekBehindIt) {
 }
 
 namespace {
+
+// The page's worker keeps the states of a run of its own and hands them over as bytes: a fresh
+// viewer's seek far ahead goes on from the nearest of them, as one that had played that far; a
+// moment after the viewer's key goes on from none after the key, for that run had none.
+TEST(ViewerTest, AFarSeekGoesOnFromAStateAnotherRunOffered) {
+  std::vector<viewer::KeptPoint> offered;
+  struct Quiet : pc::Host {
+    void frame(const pc::FrameView&) override {}
+  } quiet;
+  scene64k::run_keeping(quiet, {}, [&offered](const scene64k::KeptState& s) {
+    const std::vector<std::uint8_t> bytes = scene64k::kept_bytes(s);
+    offered.push_back(
+        {s.frame, std::make_shared<const scene64k::KeptState>(*scene64k::kept_state_from(bytes.data(), bytes.size()))});
+  });
+  // The key ends the show early: a frame near that run's end.
+  const std::uint64_t key = testing_support::scene_start("LaCona") + 100;
+  const auto& with_key = testing_support::cached_capture({"--key-at-frame", std::to_string(key)});
+  const std::uint64_t after_key = with_key.trace.size() - 20;
+  ASSERT_GT(testing_support::scene_start("ZoomVarnok"), key);
+  ASSERT_LT(testing_support::scene_start("ZoomVarnok"), after_key) << "a state offered lies between";
+  SimulatedScreen screen(60);
+  CountingShow show;
+  viewer::RealTimeHost host(show, screen, [&] { return screen.now(); });
+  for (const viewer::KeptPoint& point : offered) host.offer(point);
+  viewer::Viewer viewer(host, {}, screen.now());
+  int step = 0;
+  screen.on_refresh = [&](Clock::time_point now) {
+    viewer.refresh(now);
+    if (viewer.seeking() || !viewer.picture()) return;
+    viewer::Target t;
+    if (step == 0) {
+      t.frame = 9400;
+      viewer.go_to(t, now);
+    } else if (step == 1) {
+      EXPECT_EQ(viewer.frame(), 9400u);
+      ExpectGolden(*viewer.shown().frame, "from the last state offered");
+      EXPECT_EQ(show.runs_from, 1) << "not from the show's start";
+      t.frame = after_key;
+      viewer.go_to(t, now, key);
+    } else {
+      EXPECT_EQ(viewer.frame(), after_key);
+      EXPECT_EQ(GoldenLine(*viewer.shown().frame), testing_support::golden_line(with_key.trace[after_key]));
+      host.stop();
+    }
+    ++step;
+  };
+  PlayAndLinger(host, step, 3);
+  EXPECT_EQ(step, 3);
+}
 
 // A, then B one second later: the frames on screen for the next eight seconds are A to B's,
 // looped, each the capture's.

@@ -100,22 +100,37 @@ bool RealTimeHost::probe(const Target& target, std::string& scenes, std::uint64_
   return true;
 }
 
+namespace {
+
+// Into points kept in the order of their frames, one per frame: the newest takes its place.
+void insert(std::vector<KeptPoint>& points, KeptPoint point) {
+  const auto at = std::lower_bound(points.begin(), points.end(), point.frame,
+                                   [](const KeptPoint& k, std::uint64_t frame) { return k.frame < frame; });
+  if (at != points.end() && at->frame == point.frame)
+    *at = std::move(point);
+  else
+    points.insert(at, std::move(point));
+}
+
+}  // namespace
+
 void RealTimeHost::keep(KeptPoint point) {
   std::lock_guard lock(mutex_);
   // A run that is about to end may hold a key the viewer has just taken back.
   if (runs_again(state_) || (key_ && point.frame > *key_)) return;
-  const auto at = std::lower_bound(kept_.begin(), kept_.end(), point.frame,
-                                   [](const KeptPoint& k, std::uint64_t frame) { return k.frame < frame; });
-  if (at != kept_.end() && at->frame == point.frame)
-    *at = std::move(point);
-  else
-    kept_.insert(at, std::move(point));
+  insert(kept_, std::move(point));
+}
+
+void RealTimeHost::offer(KeptPoint point) {
+  std::lock_guard lock(mutex_);
+  insert(offered_, std::move(point));
 }
 
 std::optional<KeptPoint> RealTimeHost::nearest_kept(std::uint64_t frame) const {
   std::optional<KeptPoint> found;
-  for (const KeptPoint& k : kept_)
-    if (k.frame <= frame) found = k;
+  for (const std::vector<KeptPoint>* points : {&kept_, &offered_})
+    for (const KeptPoint& k : *points)
+      if (k.frame <= frame && (!key_ || k.frame <= *key_) && (!found || k.frame > found->frame)) found = k;
   return found;
 }
 

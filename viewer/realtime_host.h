@@ -109,6 +109,9 @@ class RealTimeHost : public pc::Host {
   Picture refresh(PacedFrame& shown);
   // Whether a seek has not reached its target yet.
   bool seeking();
+  // A state that another run of the same show kept without a key (the page's worker): seeks go on
+  // from it as from the host's own, while the viewer's key does not come before it.
+  void offer(KeptPoint point);
   // Before probe or play: the show's key waits from that frame on (as the capture tool's
   // --key-at-frame), until a restart or a seek before it.
   void key_at(std::uint64_t frame);
@@ -169,6 +172,7 @@ class RealTimeHost : public pc::Host {
   // Kept states, in the order of their frames; none lies after the viewer's key, so each holds for
   // the key as it is.
   std::vector<KeptPoint> kept_;
+  std::vector<KeptPoint> offered_;  // in the order of their frames; kept over keys and seeks
   // Where the run under way began. The host holds it, not the run: a run the page leaves drops
   // its stack without its destructors, and what a local held would never be freed.
   std::optional<KeptPoint> from_;

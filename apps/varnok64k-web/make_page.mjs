@@ -12,7 +12,7 @@ import { basename } from "node:path";
 const [html, bootJs, js, wasm, keysWasm, icon, homepage, out] = process.argv.slice(2);
 const module = readFileSync(wasm);
 // page.js provides these and no others: anything else would fail only once the page is opened.
-const provided = ["page.now", "page.sleep_until", "page.leave", "page.wake", "env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"];
+const provided = ["page.now", "page.sleep_until", "page.leave", "page.wake", "page.kept", "env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"];
 const unknown = WebAssembly.Module.imports(new WebAssembly.Module(module))
   .map((i) => `${i.module}.${i.name}`)
   .filter((name) => !provided.includes(name));

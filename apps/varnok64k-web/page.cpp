@@ -32,6 +32,9 @@ extern "C" __attribute__((import_module("page"), import_name("now"))) double pag
 extern "C" __attribute__((import_module("page"), import_name("sleep_until"))) void page_sleep(double until_ms);
 extern "C" __attribute__((import_module("page"), import_name("leave"))) void page_leave();
 extern "C" __attribute__((import_module("page"), import_name("wake"))) void page_wake();
+// page.js, in the worker: a scene's state as bytes, for the page.
+extern "C" __attribute__((import_module("page"), import_name("kept"))) void page_kept(const std::uint8_t* bytes,
+                                                                                      std::size_t size);
 
 namespace {
 
@@ -87,6 +90,7 @@ std::string closing, said, shot_name;
 Line line_{};
 std::vector<std::uint8_t> rgba;
 Picture picture_{};
+std::vector<std::uint8_t> offered;
 // A text from page.js (NUL-terminated): a moment of the page's address, or a key's name.
 char moment_text[256];
 
@@ -116,6 +120,32 @@ EMSCRIPTEN_KEEPALIVE void play() {
   closing = display::console_utf8(result.text.data());
   status = result.status;
   host.linger();
+}
+
+// In the page's worker, a second instance of this module: the whole show on a clock that never
+// waits, each scene's state handed to page.js as it begins, so that a fresh page seeks anywhere as
+// fast as one that has played.
+EMSCRIPTEN_KEEPALIVE void keep_states() {
+  struct Quiet : pc::Host {
+    void frame(const pc::FrameView&) override {}
+  } quiet;
+  scene64k::run_keeping(quiet, {}, [](const scene64k::KeptState& s) {
+    const std::vector<std::uint8_t> bytes = scene64k::kept_bytes(s);
+    page_kept(bytes.data(), bytes.size());
+  });
+}
+// Where page.js writes the bytes of a state from the worker, then offer_state takes them.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* offer_buffer(int size) {
+  offered.resize(static_cast<std::size_t>(std::max(size, 0)));
+  return offered.data();
+}
+// 1 when they were a state, else 0.
+EMSCRIPTEN_KEEPALIVE int offer_state() {
+  std::optional<scene64k::KeptState> s = scene64k::kept_state_from(offered.data(), offered.size());
+  offered = {};
+  if (!s) return 0;
+  host.offer({s->frame, std::make_shared<const scene64k::KeptState>(std::move(*s))});
+  return 1;
 }
 
 // The viewer's commands by their number in viewer::Command; returns what is left to the page

@@ -445,22 +445,48 @@ Object.defineProperty(window, "varnok64k", {
     get seekMs() { return seekMs; },
     get paused() { return !!wasm?.paused(); },
     get memoryBytes() { return wasm?.memory.buffer.byteLength; },
+    get statesKept() { return statesKept; },
     scenes: SCENES,
   }),
 });
 
+// Every scene's state, kept in the background by a second instance of the module in a worker,
+// so that a fresh page seeks anywhere as fast as one that has played. Where there is no worker,
+// the page keeps the states as it plays.
+function keeper() {
+  onmessage = async ({ data }) => {
+    const none = () => 0, kept = (at, size) => postMessage(new Uint8Array(exports.memory.buffer, at, size).slice());
+    const { exports } = await WebAssembly.instantiate(data, new Proxy({}, { get: () => new Proxy({}, { get: (_, name) => (name === "kept" ? kept : none) }) }));
+    exports._initialize();
+    exports.keep_states();
+    close();
+  };
+}
+let statesKept = 0;
+function keepStates(module) {
+  try {
+    const worker = new Worker(URL.createObjectURL(new Blob([`(${keeper})()`])));
+    worker.onmessage = ({ data }) => {
+      new Uint8Array(wasm.memory.buffer).set(data, wasm.offer_buffer(data.length));
+      statesKept += wasm.offer_state();
+    };
+    worker.postMessage(module);
+  } catch {}
+}
 async function start() {
   if (typeof WebAssembly !== "object") {
     tell("This browser cannot play the show: it lacks WebAssembly.");
     return;
   }
+  let module;
   try {
-    const { instance } = await WebAssembly.instantiate(MODULE, {
-      page: { now: () => performance.now(), sleep_until: sleep, leave, wake: () => sleeping && queueMicrotask(resume) },
+    const made = await WebAssembly.instantiate(MODULE, {
+      page: { now: () => performance.now(), sleep_until: sleep, leave, wake: () => sleeping && queueMicrotask(resume), kept() {} },
       env: { emscripten_notify_memory_growth: () => {} },
       wasi_snapshot_preview1: { proc_exit: (code) => { throw new Error(`its program ended with status ${code}`); } },
     });
-    wasm = instance.exports;
+    ({ module } = made);
+    wasm = made.instance.exports;
     wasm._initialize();
     asyncData = wasm.malloc(ASYNC_BYTES);
   } catch (error) {
@@ -482,6 +508,7 @@ async function start() {
   started = performance.now();
   stackTop = wasm.stackSave();
   go();
+  keepStates(module);
   if (still) {
     again.textContent = "Play";
     again.hidden = false;

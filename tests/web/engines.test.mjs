@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnok64k.html in one engine (chromium, firefox or webkit), opened from disk: the canvas holds the
 // native picture of the frame the page says it shows, at a linked moment, after pause and a step,
-// and after a timeline seek; served over HTTP it asks for nothing but itself; and the browser keeps
+// after a timeline seek, and after a fresh page's seek from a state its worker kept; served over HTTP it asks for nothing but itself; and the browser keeps
 // its own keys.
 // Usage: node --experimental-websocket engines.test.mjs ENGINE PAGE NATIVE_CAPTURE
 import assert from "node:assert/strict";
@@ -73,6 +73,15 @@ test("paused and stepped, the canvas holds the native picture of the frame, and 
 
 test("a seek on the timeline lands on its frame exactly", async () => {
   await seekOnTimeline(browser, 2700);
+  await assertNativePicture();
+});
+
+test("a fresh page keeps every scene's state in the background, and a seek near the end lands exactly", async () => {
+  await browser.open(`${pathToFileURL(pagePath).href}?cold`);
+  // The scenes of the show's table: all but the start-up's two and the closing wait.
+  await browser.waitFor("varnok64k.statesKept === varnok64k.scenes.length - 3", 30000);
+  const ms = await seekOnTimeline(browser, 9400);
+  console.log(`# ${engine}: a fresh page's seek to frame 9400 once its states are kept: ${ms.toFixed(0)} ms`);
   await assertNativePicture();
 });
 

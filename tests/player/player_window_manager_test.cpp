@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -163,12 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlayerWindowManagerMouse, ADoubleClickOnThePictureIsFullscreenAndAnotherLeavesIt) {
   if (Desktop::missing_tools()) GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed";
-  // Open fault: under load the window now and then stays as it was after one of the two
-  // double-clicks (entering or leaving fullscreen), twice in a row at times; not found yet.
-  if (!std::getenv("VARNOK_FLAKY")) GTEST_SKIP() << "an open fault makes it miss now and then; VARNOK_FLAKY=1 runs it";
   Desktop desktop;
   desktop.open("double-click", "1024x768", {"--scale", "2"});
   if (HasFatalFailure()) return;
+  // Two clicks 200 ms apart, as a hand gives them. openbox takes each press on a window first,
+  // to focus and raise it, and then hands it on; under load it now and then never handed on a
+  // second press sent at once after the first. SDL counts a double-click within 500 ms by its
+  // own clock: 300 ms are left for a loaded player to see the second press later than the first.
+  const auto double_click = [&](const char* x, const char* y) {
+    desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), x, y});
+    desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "200", "1"});
+  };
   const auto fullscreen = [&](bool on) {
     for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(100ms))
       if ((desktop.tool({"xprop", "-id", desktop.window(), "_NET_WM_STATE"}).find("_NET_WM_STATE_FULLSCREEN") !=
@@ -193,15 +197,12 @@ TEST(PlayerWindowManagerMouse, ADoubleClickOnThePictureIsFullscreenAndAnotherLea
   for (const auto until = Clock::now() + 60s; Clock::now() < until && desktop.player().out().empty();)
     std::this_thread::sleep_for(20ms);
   ASSERT_NE(desktop.player().out(), "") << "F12 saved nothing: " << desktop.player().err();
-  desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "320", "200"});
-  // Both clicks at once: the player's own clock (SDL's double-click time) decides, not a sleep.
-  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});
+  double_click("320", "200");
   EXPECT_TRUE(fullscreen(true)) << "a double-click did not make the window fullscreen";
   // Clicks within SDL's double-click time of the last would count on (3, 4) from it: the next
   // two come later. A loaded machine only makes the gap longer.
   std::this_thread::sleep_for(1s);
-  desktop.tool({"xdotool", "mousemove", "--window", desktop.window(), "500", "300"});
-  desktop.tool({"xdotool", "click", "--repeat", "2", "--delay", "0", "1"});
+  double_click("500", "300");
   EXPECT_TRUE(fullscreen(false)) << "a second double-click did not leave fullscreen";
   desktop.player().signal(SIGTERM);
   EXPECT_EQ(desktop.player().wait(20s), 0) << desktop.player().err();

@@ -122,7 +122,7 @@ test("the picture's box is laid out before the first frame, and stays: no layout
     });
   })()</script>`;
   const recorded = join(work, "recorded.html");
-  writeFileSync(recorded, readFileSync(pagePath, "utf8").replace('<meta charset="utf-8">', `<meta charset="utf-8">${recorder}`));
+  writeFileSync(recorded, readFileSync(pagePath, "utf8").replace("<meta charset=utf-8>", (meta) => meta + recorder));
   await browser.viewport(1280, 720);
   await browser.open(pathToFileURL(recorded).href);
   const { boxes, shifts } = await browser.waitFor("window.laidOut", 30000);

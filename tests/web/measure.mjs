@@ -41,7 +41,7 @@ function cpuSeconds(root) {
 }
 
 const page = readFileSync(pagePath, "utf8");
-const packed = page.match(/<script id="packed" type="text\/plain">([^<]*)</)[1];
+const packed = page.match(/<script id=packed type=text\/plain>([^<]*)</)[1];
 // The first frame of five loads (a busy machine makes single loads vary), as [median, least, most].
 async function firstFrame(browser) {
   const times = [];

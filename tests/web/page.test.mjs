@@ -361,7 +361,7 @@ test("the page is one file of at most 64 KiB", () => {
 
 test("a page that cannot start says so in words", async () => {
   const damaged = join(work, "damaged.html");
-  writeFileSync(damaged, readFileSync(pagePath, "utf8").replace(/(<script id="packed" type="text\/plain">)[^<]{64}/, `$1${"A".repeat(64)}`));
+  writeFileSync(damaged, readFileSync(pagePath, "utf8").replace(/(<script id=packed type=text\/plain>)[^<]{64}/, `$1${"A".repeat(64)}`));
   const noWasm = await browser.page("Page.addScriptToEvaluateOnNewDocument", { source: "delete window.WebAssembly;" });
   await open(pagePath);
   const notice = 'document.getElementById("message").className === "now" && document.getElementById("message").textContent';

@@ -4,7 +4,9 @@
 "use strict";
 const byId = (id) => document.getElementById(id);
 const canvas = byId("screen"), note = byId("message"), again = byId("again"), bar = byId("bar"), timeline = byId("timeline"), line = byId("line"), help = byId("help");
-const context = canvas.getContext("2d");
+// A canvas kept in memory: WebKitGTK without a GPU drew each picture through GL on the CPU as
+// well as compositing it, a sixth of its CPU while playing; the others are as fast either way.
+const context = canvas.getContext("2d", { willReadFrequently: true });
 const ASYNC_BYTES = 16384;
 // Where each scene begins when no key is given, as the capture tool numbers the frames.
 const SCENES = [["Presentacion", 0], ["LogoAscii", 939], ["LaCona", 1496], ["ZoomVarnok", 2612], ["PixelTunnel", 2892],

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reports varnok64k.html's figures: its size and parts; in each engine installed the time to the
-// first frame and the CPU share of its processes playing, paused and on a blank page; in chromium
-// the long tasks of 10 s of play under a 4x CPU slowdown and seeks on fresh pages (cold); and from
-// the whole show played in headless chromium its length against the emulated one, the retraces
-// skipped, the CPU share while it plays and the one-frame flashes that reached its screen; then the
-// time of 20 seeks to random frames once every scene has been played (warm), and the scene of the
-// worst; and the machine's load as it began and ended, for the figures to be read against.
+// first frame and the CPU share of its processes playing (a quiet scene and a busy one), paused and
+// on a blank page; in chromium the long tasks of 10 s of play under a 4x CPU slowdown and seeks on
+// fresh pages (cold); and from the whole show played in headless chromium its length against the
+// emulated one, the retraces skipped, the CPU share while it plays and the one-frame flashes that
+// reached its screen; then the time of 20 seeks to random frames once every scene has been played
+// (warm), and the scene of the worst; and the machine's load as it began and ended, for the
+// figures to be read against.
 // Usage: node --experimental-websocket measure.mjs PAGE
 import { readdirSync, readFileSync } from "node:fs";
 import { availableParallelism, loadavg } from "node:os";
@@ -59,17 +60,23 @@ async function cpuShare(browser, seconds) {
   await new Promise((done) => setTimeout(done, seconds * 1000));
   return (cpuSeconds(browser.child.pid) - start) / ((performance.now() - wallStart) / 1000);
 }
-// Playing (from frame 100 on), paused (once its line has faded) and on a blank page.
+// Playing (from frame 100 on, a picture changing 12 times a second; then from frame 4000 on,
+// one at every refresh), paused (once its line has faded) and on a blank page; each once the
+// background has kept every scene's state.
+const allKept = "varnok64k.statesKept === varnok64k.scenes.length - 3";
 async function cpuShares(browser) {
+  await browser.open(`${pathToFileURL(pagePath).href}?busy#frame=4000`);
+  await browser.waitFor(`varnok64k.frame >= 4100 && ${allKept}`, 30000);
+  const busy = await cpuShare(browser, 10);
   await browser.open(`${pathToFileURL(pagePath).href}?cpu`);
-  await browser.waitFor("varnok64k.frame >= 100", 30000);
+  await browser.waitFor(`varnok64k.frame >= 100 && ${allKept}`, 30000);
   const playing = await cpuShare(browser, 10);
   await browser.evaluate('document.getElementById("play").click()');
   await new Promise((done) => setTimeout(done, 3500));
   const paused = await cpuShare(browser, 5);
   await browser.open("about:blank");
   await new Promise((done) => setTimeout(done, 1000));
-  return [playing, paused, await cpuShare(browser, 5)].map((share) => `${(share * 100).toFixed(0)}%`);
+  return [playing, busy, paused, await cpuShare(browser, 5)].map((share) => `${(share * 100).toFixed(0)}%`);
 }
 const firstFrames = [], cpus = [];
 for (const [name, engine] of Object.entries(engines)) {
@@ -134,8 +141,9 @@ const rows = [
   ["whole show in the page", `${(showMs / 1000).toFixed(3)} s against the emulated ${(EMULATED_MS / 1000).toFixed(3)} s ` +
                              `(${((showMs / EMULATED_MS - 1) * 100).toFixed(2)}% longer), ${skipped} retraces skipped`],
   ["CPU while it plays", `${((cpu / wall) * 100).toFixed(0)}% of one core (chromium's processes, 1280x960 viewport)`],
-  ...cpus.map(([name, [playing, paused, blank]]) => [`CPU of ${name}'s processes, 1280x960`,
-                                                     `playing ${playing}, paused ${paused}, a blank page ${blank} of one core`]),
+  ...cpus.map(([name, [playing, busy, paused, blank]]) => [`CPU of ${name}'s processes, 1280x960`,
+                                                           `playing ${playing} (from frame 4000 ${busy}), paused ${paused}, ` +
+                                                           `a blank page ${blank} of one core`]),
   ["long tasks in 10 s of play from the load, 4x CPU slowdown (chromium)",
    `${longTasks.length}, the longest ${Math.max(0, ...longTasks).toFixed(0)} ms`],
   ["every scene's state kept in the background, from the page's start", statesKeptMs.map((ms) => `${ms.toFixed(0)} ms`).join(", ")],

@@ -4,8 +4,8 @@
 // the module as MODULE.
 "use strict";
 let MODULE;
-// A block, so that none of its names meets one of the page's script.
-{
+// A function of its own, so that none of its names meets one of the page's script.
+(() => {
   // #packed's bytes, as make_page.mjs packs them: 13 bits in two characters of 91.
   function unpack(text) {
     const digit = (i) => {
@@ -131,17 +131,44 @@ let MODULE;
     }
     return out;
   }
-  try {
-    const bytes = lzma(unpack(document.getElementById("packed").text)), moduleSize = new DataView(bytes.buffer).getUint32(0, true);
-    if (moduleSize > bytes.length - 4) throw new Error("its module is damaged");
-    MODULE = bytes.subarray(4, 4 + moduleSize);
-    const script = document.createElement("script");
-    script.text = new TextDecoder().decode(bytes.subarray(4 + moduleSize));
-    document.body.append(script);
-    if (!window.varnok64k) throw new Error("its script is damaged");
-  } catch (error) {
-    const message = document.getElementById("message");
-    message.textContent = `The show could not start: its program did not load (${error.message}).`;
-    message.className = "now";
-  }
-}
+  // The worker's script, given the two above: unpacks what it gets and hands back the bytes, or
+  // what went wrong.
+  const unpacker = (unpack, lzma) => {
+    onmessage = ({ data }) => {
+      try {
+        const bytes = lzma(unpack(data));
+        postMessage(bytes, [bytes.buffer]);
+      } catch (error) {
+        postMessage(error.message);
+      }
+    };
+  };
+  // In a worker where there is one, so that the page's thread stays free for the page: on a slow
+  // phone the unpacking alone would hold it up longer than a frame.
+  const unpacked = (text) =>
+    new Promise((done) => {
+      try {
+        const worker = new Worker(URL.createObjectURL(new Blob([`(${unpacker})(${unpack}, ${lzma})`])));
+        worker.onmessage = ({ data }) => done(data);
+        worker.postMessage(text);
+      } catch {
+        done(lzma(unpack(text)));
+      }
+    });
+  unpacked(document.getElementById("packed").text)
+    .then((bytes) => {
+      if (typeof bytes === "string") throw new Error(bytes);
+      const moduleSize = new DataView(bytes.buffer).getUint32(0, true);
+      if (moduleSize > bytes.length - 4) throw new Error("its module is damaged");
+      MODULE = bytes.subarray(4, 4 + moduleSize);
+      const script = document.createElement("script");
+      script.text = new TextDecoder().decode(bytes.subarray(4 + moduleSize));
+      document.body.append(script);
+      if (!window.varnok64k) throw new Error("its script is damaged");
+    })
+    .catch((error) => {
+      const message = document.getElementById("message");
+      message.textContent = `The show could not start: its program did not load (${error.message}).`;
+      message.className = "now";
+    });
+})();

@@ -116,7 +116,7 @@ test("the picture's box is laid out before the first frame, and stays: no layout
       look();
       requestAnimationFrame(function frame() {
         look();
-        if (varnok64k.firstFrameMs === null || ++afterFirst < 3) requestAnimationFrame(frame);
+        if ((window.varnok64k?.firstFrameMs ?? null) === null || ++afterFirst < 3) requestAnimationFrame(frame);
         else window.laidOut = { boxes, shifts };
       });
     });

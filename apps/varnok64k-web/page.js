@@ -149,8 +149,8 @@ function showBar() {
   }, 2000);
 }
 for (const event of ["pointermove", "pointerdown", "focusin"]) addEventListener(event, showBar);
-// The bar's height, for what stands above it.
-new ResizeObserver(() => document.body.style.setProperty("--bar", `${bar.offsetHeight}px`)).observe(bar);
+// The bar's height as laid out, for what stands above it (offsetHeight rounds it, maybe down).
+new ResizeObserver(() => document.body.style.setProperty("--bar", `${bar.getBoundingClientRect().height}px`)).observe(bar);
 byId("play").onclick = () => run("pause");
 // Faster, and from the fastest back to the slowest.
 byId("speed").onclick = () => {

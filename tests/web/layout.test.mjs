@@ -30,7 +30,7 @@ after(async () => {
 });
 
 // Phones upright and on their side, a tablet, a laptop, a 4K screen.
-const sizes = [[320, 480, "phone"], [390, 844, "phone"], [844, 390, "phone"], [1024, 768], [1280, 720], [3840, 2160]];
+const sizes = [[320, 480, "phone"], [480, 320, "phone"], [390, 844, "phone"], [844, 390, "phone"], [1024, 768], [1280, 720], [3840, 2160]];
 const notice = 'document.getElementById("notice")';
 // The boxes of the line, the notices, the help and the bar, each with every control's size.
 const layout = `(() => {

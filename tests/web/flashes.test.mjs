@@ -21,6 +21,8 @@ test("every one-frame flash of the whole show reaches a 60 Hz page", async () =>
   try {
     await browser.viewport(640, 480);
     await browser.open(pathToFileURL(pagePath).href);
+    // The page's script runs once it is unpacked, long before the first flash.
+    await browser.waitFor("varnok64k.frame >= 0", 30000);
     await browser.evaluate(recordShown);
     await browser.waitFor("varnok64k.status !== null", 200000);
     const shown = new Set(await browser.evaluate("[...shownFrames]"));

@@ -12,28 +12,32 @@ bool EnElMonton(const pc::HeapPlace& p, const pc::KeptMachine& m) {
          (p.block >= 0 && static_cast<std::size_t>(p.block) < m.heap.size() && p.offset < m.heap[p.block].size());
 }
 
+// What a state holds beside its scene's name and its machine (which come after), in the order of
+// its bytes.
+template <class Estado, class F>
+void CadaValor(Estado& e, F&& f) {
+  f(e.index);
+  f(e.frame);
+  f(e.time);
+  f(e.globales);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> kept_bytes(const KeptState& state) {
   pc::ByteWriter out;
-  out.put(state.index);
+  CadaValor(state, [&out](const auto& v) { out.put(v); });
   out.put_name(state.scene);
-  out.put(state.frame);
-  out.put(state.time);
   pc::write(out, state.machine);
-  out.put(state.globales);
   return out.take();
 }
 
 std::optional<KeptState> kept_state_from(const std::uint8_t* bytes, std::size_t size) {
   pc::ByteReader in(bytes, size);
   KeptState s{};
-  in.get(s.index);
+  CadaValor(s, [&in](auto& v) { in.get(v); });
   in.get_name(s.scene);
-  in.get(s.frame);
-  in.get(s.time);
   pc::read(in, s.machine);
-  in.get(s.globales);
   if (!in.done() || s.frame >= kFrames || !EnElMonton(s.globales.vaddr1, s.machine) ||
       !EnElMonton(s.globales.vaddr2, s.machine))
     return std::nullopt;

@@ -66,11 +66,14 @@ class PageWaiter : public viewer::Waiter {
   double resumed_ms_ = 0;
 };
 
-// A picture for the page's canvas, laid out as the page's script reads it.
+// A picture for the page's canvas, laid out as the page's script reads it: the canvas takes only
+// its `rows` rows from `top` on, those that differ from the picture it holds.
 struct Picture {
   std::int32_t width;
   std::int32_t height;
   const std::uint8_t* rgba;
+  std::int32_t top;
+  std::int32_t rows;
 };
 
 // The on-screen line, laid out as the page's script reads it.
@@ -90,6 +93,8 @@ std::string closing, said, shot_name;
 Line line_{};
 std::vector<std::uint8_t> rgba;
 Picture picture_{};
+// The picture on the page's canvas.
+display::Image on_canvas;
 std::vector<std::uint8_t> offered;
 // A text from page.js (NUL-terminated): a moment of the page's address, or a key's name.
 char moment_text[256];
@@ -103,7 +108,7 @@ const Picture* picture(const display::Image& image) {
     std::copy_n(&image.rgb[i * 3], 3, &rgba[i * 4]);
     rgba[i * 4 + 3] = 255;
   }
-  picture_ = Picture{image.width, image.height, rgba.data()};
+  picture_ = Picture{image.width, image.height, rgba.data(), 0, image.height};
   return &picture_;
 }
 
@@ -207,11 +212,28 @@ EMSCRIPTEN_KEEPALIVE void go_to_scene() {
 }
 
 // At each animation frame: the picture to draw as RGBA, or null when the canvas is up to date.
+// Only the rows that changed go to the canvas, for a browser without a GPU paints again as much of
+// the page as it is given.
 EMSCRIPTEN_KEEPALIVE const Picture* present() {
   const Clock::time_point now = page_now();
   if (!viewing.refresh(now) || !viewing.picture()) return nullptr;
   const display::Image& shown = *viewing.picture();
-  return picture(viewing.gentle_flashes() ? gentle.show(shown, page_clock() / 1000) : shown);
+  const display::Image& image = viewing.gentle_flashes() ? gentle.show(shown, page_clock() / 1000) : shown;
+  const std::size_t row = static_cast<std::size_t>(image.width) * 3;
+  const auto same = [&](int y) {
+    const std::size_t at = static_cast<std::size_t>(y) * row;
+    return !std::memcmp(&image.rgb[at], &on_canvas.rgb[at], row);
+  };
+  int top = 0, bottom = image.height;
+  if (on_canvas.width == image.width && on_canvas.height == image.height) {
+    while (top < bottom && same(top)) ++top;
+    while (bottom > top && same(bottom - 1)) --bottom;
+  }
+  on_canvas = image;
+  picture(image);
+  picture_.top = top;
+  picture_.rows = bottom - top;
+  return &picture_;
 }
 
 // A screenshot due now, at the size the window player saves it (4:3, about 1440 across), or null;

@@ -217,9 +217,10 @@ byId("marks").append(...SCENES.map(([name, frame]) => {
   return mark;
 }));
 
+// The module's picture, and the rows of it that changed.
 function picture(at) {
-  const [width, height, rgba] = int32().subarray(at >> 2, (at >> 2) + 3);
-  return new ImageData(new Uint8ClampedArray(wasm.memory.buffer, rgba, width * height * 4), width, height);
+  const [width, height, rgba, top, rows] = int32().subarray(at >> 2, (at >> 2) + 5);
+  return [new ImageData(new Uint8ClampedArray(wasm.memory.buffer, rgba, width * height * 4), width, height), top, rows];
 }
 // Animation frames run while the picture may change: while playing, and for a few seconds after
 // anything the viewer did (a line fades, a seek lands). Paused and still, the page does nothing.
@@ -251,12 +252,12 @@ function show() {
   if ((code < 0 ? null : code) !== status) ended(code < 0 ? null : code);
   if (took >= 0) seekMs = took;
   if (at) {
-    const image = picture(at);
+    const [image, top, rows] = picture(at);
     if (canvas.width !== image.width || canvas.height !== image.height) {
       canvas.width = image.width;
       canvas.height = image.height;
     }
-    context.putImageData(image, 0, 0);
+    context.putImageData(image, 0, 0, 0, top, image.width, rows);
     if (firstFrame === null) {
       firstFrame = performance.now();
       firstShown = wasm.frame();
@@ -294,7 +295,7 @@ function screenshot() {
   const at = !saving && wasm.screenshot();
   if (!at) return;
   saving = true;
-  const image = picture(at), page = document.createElement("canvas");
+  const [image] = picture(at), page = document.createElement("canvas");
   page.width = image.width;
   page.height = image.height;
   page.getContext("2d").putImageData(image, 0, 0);

@@ -59,12 +59,15 @@ function pack(bytes) {
 }
 const packed = pack(compressed);
 const iconUrl = `data:image/svg+xml,${readFileSync(icon, "utf8").trim().replaceAll("#", "%23")}`;
-// The markup's attribute values that HTML reads the same without quotes lose them: a hundred
-// bytes. The packed text and the script go in after.
+// The markup's attribute values that HTML reads the same without quotes lose them, and the line
+// breaks between its tags and its style's rules go (every element that holds a line break between
+// two of its children lays them out in flex, where it shows nothing): two hundred bytes. The packed
+// text and the script go in after.
 const page = readFileSync(html, "utf8")
   .replaceAll("/*ICON*/", iconUrl)
   .replaceAll("/*HOMEPAGE*/", homepage)
   .replace(/(?<=\s[\w-]+=)"([^\s"'=<>`]+)"/g, "$1")
+  .replace(/([>}])\n+(?=[<#\w@.\[])/g, "$1")
   .replace("/*PACKED*/", () => packed)
   .replace("/*SCRIPT*/", () => boot);
 writeFileSync(`${out}.tmp`, page);

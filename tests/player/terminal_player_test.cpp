@@ -346,6 +346,9 @@ TEST_F(TerminalPlayer, StoppedItGivesTheTerminalBackAndAtFgTakesItAgain) {
     EXPECT_TRUE(pane.wait_for_text("Varnok 64K")) << pane.text();
   }
   pane.send_keys({"C-q"});
+  // Typed while the player still reads, the line would be its keys: the shell is typed to once
+  // the player has gone.
+  ASSERT_TRUE(eventually([&] { return player_pid(pane) == 0; }));
   typed("echo status $?");
   EXPECT_TRUE(pane.wait_for_text("status 0")) << pane.text();
   typed("stty -a > " + file("after"));

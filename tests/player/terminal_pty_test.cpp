@@ -88,14 +88,23 @@ std::size_t bytes_above_ascii(const std::string& out) {
   return static_cast<std::size_t>(std::count_if(out.begin(), out.end(), [](char c) { return c & 0x80; }));
 }
 
-// What the player writes in a text scene, a picture scene and up to its closing line.
+// Whether the first frame has gone out: the screen is cleared as the player takes the terminal,
+// and again as the first frame sets up its kind of picture.
+bool frame_drawn(const std::string& out) {
+  std::size_t clears = 0;
+  for (std::size_t at = out.find("\x1b[2J"); at != std::string::npos; at = out.find("\x1b[2J", at + 1)) ++clears;
+  return clears >= 2;
+}
+
+// What the player writes in a text scene and a picture scene, each up to its first frame (the
+// way out waits until all of it is written), and up to its closing line.
 std::string played(const std::vector<std::string>& env, const std::vector<std::string>& args = {}) {
   std::string all;
   for (const char* start : {"LogoAscii", "RotaSinus"}) {
     std::vector<std::string> with = args;
     with.insert(with.end(), {"--start", start});
     PtyProgram player(VARNOK_TERM_PLAYER, with, env);
-    player.read_for(1500ms);
+    EXPECT_TRUE(player.read_until(frame_drawn)) << "no frame of " << start << " drawn";
     player.type("\x11");
     EXPECT_EQ(player.finish(), 0) << start;
     all += player.output();
@@ -104,6 +113,7 @@ std::string played(const std::vector<std::string>& env, const std::vector<std::s
   with.insert(with.end(), {"--start", "Apagado", "--quit-at-end"});
   PtyProgram closing(VARNOK_TERM_PLAYER, with, env);
   EXPECT_EQ(closing.finish(), 0);
+  EXPECT_TRUE(frame_drawn(closing.output())) << "no frame of Apagado drawn";
   const std::size_t left = closing.output().rfind("\x1b[?1049l");
   EXPECT_TRUE(left != std::string::npos && closing.output().find("Varnok 64K", left) != std::string::npos)
       << "no closing line";

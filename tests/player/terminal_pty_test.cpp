@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/pty_program.h"
+#include "tests/support/terminal_output.h"
 
 namespace {
 
@@ -88,14 +89,6 @@ std::size_t bytes_above_ascii(const std::string& out) {
   return static_cast<std::size_t>(std::count_if(out.begin(), out.end(), [](char c) { return c & 0x80; }));
 }
 
-// Whether the first frame has gone out: the screen is cleared as the player takes the terminal,
-// and again as the first frame sets up its kind of picture.
-bool frame_drawn(const std::string& out) {
-  std::size_t clears = 0;
-  for (std::size_t at = out.find("\x1b[2J"); at != std::string::npos; at = out.find("\x1b[2J", at + 1)) ++clears;
-  return clears >= 2;
-}
-
 // What the player writes in a text scene and a picture scene, each up to its first frame (the
 // way out waits until all of it is written), and up to its closing line.
 std::string played(const std::vector<std::string>& env, const std::vector<std::string>& args = {}) {
@@ -104,7 +97,8 @@ std::string played(const std::vector<std::string>& env, const std::vector<std::s
     std::vector<std::string> with = args;
     with.insert(with.end(), {"--start", start});
     PtyProgram player(VARNOK_TERM_PLAYER, with, env);
-    EXPECT_TRUE(player.read_until(frame_drawn)) << "no frame of " << start << " drawn";
+    EXPECT_TRUE(player.read_until([](const std::string& out) { return testing_support::frame_drawn(out); }))
+        << "no frame of " << start << " drawn";
     player.type("\x11");
     EXPECT_EQ(player.finish(), 0) << start;
     all += player.output();
@@ -113,7 +107,7 @@ std::string played(const std::vector<std::string>& env, const std::vector<std::s
   with.insert(with.end(), {"--start", "Apagado", "--quit-at-end"});
   PtyProgram closing(VARNOK_TERM_PLAYER, with, env);
   EXPECT_EQ(closing.finish(), 0);
-  EXPECT_TRUE(frame_drawn(closing.output())) << "no frame of Apagado drawn";
+  EXPECT_TRUE(testing_support::frame_drawn(closing.output())) << "no frame of Apagado drawn";
   const std::size_t left = closing.output().rfind("\x1b[?1049l");
   EXPECT_TRUE(left != std::string::npos && closing.output().find("Varnok 64K", left) != std::string::npos)
       << "no closing line";

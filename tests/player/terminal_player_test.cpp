@@ -18,6 +18,7 @@
 #include "display/display.h"
 #include "tests/support/capture_run.h"
 #include "tests/support/show_facts.h"
+#include "tests/support/terminal_output.h"
 #include "tests/support/tmux_pane.h"
 #include "tests/support/x_screen.h"
 #include "viewer/texts.h"
@@ -386,21 +387,32 @@ TEST_F(TerminalPlayer, StoppedNoFrameReachesTheShellsScreen) {
   pane.send_keys({"Enter"});
   ASSERT_TRUE(eventually([&] { return pane.variable("alternate_on") == "1"; }));
   const int pid = player_pid(pane);
+  // Frames go out: one has since the player last took the screen.
+  const auto playing = [&] {
+    const std::string bytes = testing_support::read_file(log);
+    const std::size_t taken = bytes.rfind("\x1b[?1049h");
+    return taken != std::string::npos && testing_support::frame_drawn(bytes, taken);
+  };
   for (int k = 0; k < 10; ++k) {
     SCOPED_TRACE("stop " + std::to_string(k));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(eventually(playing));
     pane.send_keys({"C-z"});
     ASSERT_TRUE(eventually([&] { return stopped(pid); }));
+    // Room for a late frame to show on the shell's screen.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pane.send_keys({"-l", "fg"});
     pane.send_keys({"Enter"});
     ASSERT_TRUE(eventually([&] { return !stopped(pid) && pane.variable("alternate_on") == "1"; }));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(eventually(playing));
   pane.send_keys({"C-q"});
   ASSERT_TRUE(eventually([&] { return pane.variable("alternate_on") == "0"; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::string bytes = testing_support::read_file(log);
+  // tmux's pipe writes the log as it goes: it is read once the last way back is in it.
+  std::string bytes;
+  EXPECT_TRUE(eventually([&] {
+    bytes = testing_support::read_file(log);
+    return testing_support::count_of(bytes, "\x1b[?1049l") >= 11;
+  }));
   int normal_screens = 0;
   for (std::size_t at = bytes.find("\x1b[?1049l"); at != std::string::npos; at = bytes.find("\x1b[?1049l", at + 1)) {
     const std::size_t back = bytes.find("\x1b[?1049h", at);

@@ -159,34 +159,42 @@ TEST(TerminalPlayerPty, KittyFrameIsNoLargerThanTheSixelFrame) {
   }
 }
 
-// The frames sent and the bytes, as VARNOK64K_STATS has them, of 5 s of a picture scene.
-std::pair<int, double> sent_in_five_seconds(const std::vector<std::string>& args) {
+// What VARNOK64K_STATS says of 5 s of a picture scene from its first frame on: the frames sent,
+// the bytes, and the seconds of wall clock from the first frame to the quit.
+struct Sent {
+  int frames = 0;
+  double bytes = 0, seconds = 0;
+};
+
+Sent sent_in_five_seconds(const std::vector<std::string>& args) {
   std::vector<std::string> with = {"--start", "PlasmaDuVo", "--graphics", "symbols"};
   with.insert(with.end(), args.begin(), args.end());
   PtyProgram player(VARNOK_TERM_PLAYER, with,
                     {"TERM=xterm-256color", "LANG=C.UTF-8", "VARNOK64K_STATS=1", "LSAN_OPTIONS=detect_leaks=0"});
+  // The seek to the scene takes its time first, the more so under load.
+  EXPECT_TRUE(player.read_until([](const std::string& out) { return testing_support::frame_drawn(out); }));
   player.read_for(5s);
   player.type("\x11");
   EXPECT_EQ(player.finish(), 0);
-  static const std::regex stats(" ([0-9]+) frames sent, ([0-9]+) bytes");
+  static const std::regex stats(" in ([0-9.]+) s of wall clock .*; ([0-9]+) frames sent, ([0-9]+) bytes");
   std::smatch m;
   if (!std::regex_search(player.output(), m, stats)) {
     ADD_FAILURE() << "no stats";
-    return {0, 0};
+    return {};
   }
-  return {std::stoi(m[1]), std::stod(m[2])};
+  return {std::stoi(m[2]), std::stod(m[3]), std::stod(m[1])};
 }
 
 // --max-rate: on average no more bytes a second than it says, frames still going.
 TEST(TerminalPlayerPty, MaxRateBoundsTheBytesASecond) {
-  const auto [free_frames, free_bytes] = sent_in_five_seconds({});
-  ASSERT_GT(free_frames, 4);
-  const double rate = free_bytes / 5 / 4, frame = free_bytes / free_frames;
-  const auto [frames, bytes] = sent_in_five_seconds({"--max-rate", std::to_string(static_cast<int>(rate))});
+  const Sent free = sent_in_five_seconds({});
+  ASSERT_GT(free.frames, 4);
+  const double rate = free.bytes / free.seconds / 4, frame = free.bytes / free.frames;
+  const Sent bounded = sent_in_five_seconds({"--max-rate", std::to_string(static_cast<int>(rate))});
   // The first frame goes at once, and each after it once the bytes before have had their time.
-  EXPECT_LE(bytes, rate * 5 + 2 * frame);
-  EXPECT_GE(frames, 2);
-  EXPECT_LT(frames, free_frames);
+  EXPECT_LE(bounded.bytes, rate * bounded.seconds + 2 * frame);
+  EXPECT_GE(bounded.frames, 2);
+  EXPECT_LT(bounded.frames, free.frames);
 }
 
 // TERM unset or dumb: refused in one line; unknown: played with 16 colours, in one line's words.

@@ -73,7 +73,9 @@ std::size_t PtyProgram::read_for(std::chrono::milliseconds for_time, std::size_t
     if (poll(&p, 1, static_cast<int>(left)) != 1) break;
     char bytes[4096];
     const ssize_t n = read(master_, bytes, std::min(sizeof bytes, most - got));
-    if (n <= 0) break;  // EIO: the program closed its terminal
+    if (n < 0 && errno == EINTR) continue;
+    closed_ = n <= 0;  // EIO: no program holds the terminal open
+    if (closed_) break;
     output_.append(bytes, static_cast<std::size_t>(n));
     got += static_cast<std::size_t>(n);
   }
@@ -102,7 +104,8 @@ bool PtyProgram::ended() {
 int PtyProgram::finish(std::chrono::milliseconds timeout) {
   const auto until = Clock::now() + timeout;
   while (!ended() && Clock::now() < until) read_for(std::chrono::milliseconds(20));
-  read_for(std::chrono::milliseconds(20));
+  // Its last bytes may reach this side after it ended: read on until the terminal says it is closed.
+  while (status_ >= 0 && !closed_ && Clock::now() < until) read_for(std::chrono::milliseconds(20));
   return status_;
 }
 

@@ -40,6 +40,7 @@ class PtyProgram {
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
+  bool closed_ = false;
   std::string output_;
 };
 

@@ -33,6 +33,8 @@ bool same_picture(const pc::FrameCopy& a, const pc::FrameView& b) {
 
 }  // namespace
 
+void Waiter::leave() { throw pc::Stop{}; }
+
 void ThreadWaiter::wait(Clock::time_point until) {
   std::unique_lock lock(mutex_);
   woken_.wait_until(lock, until, [this] { return wake_; });

@@ -39,7 +39,7 @@ class Waiter {
   virtual bool held_long() { return false; }
   // Ends the run under way for good, from the show's side: the next play goes on from there. A
   // thread unwinds by pc::Stop; the page, whose build has no exceptions, drops the show's stack.
-  [[noreturn]] virtual void leave() { throw pc::Stop{}; }
+  [[noreturn]] virtual void leave();
 };
 
 // A show thread that sleeps until the moment, or until another thread wakes it.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window player stays small: its stripped release build is held to 168 KiB (160 KiB until
-// the control bar, the mouse and the help layout came in, at 170,248 bytes).
+// The window player stays small: its stripped release build is held to 160 KiB.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PlayerSize, TheStrippedReleaseBuildIsAtMost168KiB) {
+TEST(PlayerSize, TheStrippedReleaseBuildIsAtMost160KiB) {
   // The size build's flags (and the hardening the package builds with) are the release preset's.
 #if defined(VARNOK_SANITIZED) || !defined(NDEBUG) || defined(__clang__)
   GTEST_SKIP() << "the size is that of the release build: checked once, by the release preset";
@@ -25,7 +24,7 @@ TEST(PlayerSize, TheStrippedReleaseBuildIsAtMost168KiB) {
   fs::remove(stripped);
   RecordProperty("stripped_bytes", static_cast<int>(size));
   std::printf("the stripped player: %ju bytes\n", static_cast<std::uintmax_t>(size));
-  EXPECT_LE(size, 168u * 1024) << "the stripped player is " << size << " bytes";
+  EXPECT_LE(size, 160u * 1024) << "the stripped player is " << size << " bytes";
 }
 
 }  // namespace

@@ -236,6 +236,10 @@ EMSCRIPTEN_KEEPALIVE const Picture* present() {
   return &picture_;
 }
 
+// The picture on the canvas once more, whole, for a canvas the browser has cleared (its context
+// lost and given back); null before the first.
+EMSCRIPTEN_KEEPALIVE const Picture* whole_picture() { return on_canvas.width ? picture(on_canvas) : nullptr; }
+
 // A screenshot due now, at the size the window player saves it (4:3, about 1440 across), or null;
 // page.js saves it under screenshot_name and says with screenshot_saved how that went.
 EMSCRIPTEN_KEEPALIVE const Picture* screenshot() {

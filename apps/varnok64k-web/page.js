@@ -246,18 +246,27 @@ function setAttribute(element, name, value) {
   if (element.getAttribute(name) !== value) element.setAttribute(name, value);
 }
 // At each animation frame: the frame due onto the canvas, and beside it what the viewer says.
+// The module's picture on the canvas: the rows of it that changed.
+function paint(at) {
+  const [image, top, rows] = picture(at);
+  if (canvas.width !== image.width || canvas.height !== image.height) {
+    canvas.width = image.width;
+    canvas.height = image.height;
+  }
+  context.putImageData(image, 0, 0, 0, top, image.width, rows);
+}
+// A canvas the browser cleared to save memory (a phone's hidden tab, say) gets its picture back.
+canvas.addEventListener("contextrestored", () => {
+  const at = wasm?.whole_picture();
+  if (at) paint(at);
+});
 function show() {
   if (dragTo !== null && dragTo !== dragged) wasm.go_to_frame((dragged = dragTo));
   const at = wasm.present(), code = wasm.show_status(), took = wasm.seek_ms(), paused = !!wasm.paused();
   if ((code < 0 ? null : code) !== status) ended(code < 0 ? null : code);
   if (took >= 0) seekMs = took;
   if (at) {
-    const [image, top, rows] = picture(at);
-    if (canvas.width !== image.width || canvas.height !== image.height) {
-      canvas.width = image.width;
-      canvas.height = image.height;
-    }
-    context.putImageData(image, 0, 0, 0, top, image.width, rows);
+    paint(at);
     if (firstFrame === null) {
       firstFrame = performance.now();
       firstShown = wasm.frame();

@@ -215,6 +215,20 @@ test("a hidden page pauses, and says so when seen again", async () => {
   await browser.waitFor(`!varnok64k.paused && ${notice}.hidden`, 5000);
 });
 
+test("a canvas the browser cleared and gave back gets its whole picture again, paused", async () => {
+  await viewport(720, 540);
+  await openAt("?restored");
+  await browser.waitFor("varnok64k.frame >= 100", 30000);
+  await click("play");
+  await browser.waitFor("varnok64k.paused", 5000);
+  await browser.evaluate(`(() => {
+    const canvas = document.getElementById("screen");
+    canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
+    canvas.dispatchEvent(new Event("contextrestored"));
+  })()`);
+  await assertNativePicture([0, 0, 720, 540]);
+});
+
 test("Share copies the link of the frame on screen and says so", async () => {
   await browser.send("Browser.grantPermissions", { permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"] });
   await openAt("?share#frame=500");

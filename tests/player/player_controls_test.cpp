@@ -93,6 +93,18 @@ class PlayerControlsTest : public ::testing::Test {
     return -1;
   }
 
+  // The frame a paused player holds: F12 until two pictures agree, for a show behind its clock (a
+  // loaded machine) may still hand over the frames it owed after the pause.
+  long long paused_frame(Process& player) {
+    long long frame = screenshot_frame(player);
+    for (int tries = 0; tries < 10; ++tries) {
+      const long long again = screenshot_frame(player);
+      if (again == frame) break;
+      frame = again;
+    }
+    return frame;
+  }
+
   // The capture tool's PNG of that frame, at the size of the player's last F12 picture; with the
   // show's key from `key` on, when given.
   fs::path captured(long long frame, int width, std::optional<long long> key = std::nullopt) const {
@@ -522,14 +534,12 @@ TEST_F(PlayerControlsTest, AnABLoopShowsOnlyTheFramesBetweenAAndB) {
   auto player = start({"--start", "Respects"});
   ASSERT_GE(screenshot_frame(*player), 0) << player->err();
   key("space");
-  std::this_thread::sleep_for(300ms);
-  const long long a = screenshot_frame(*player);
+  const long long a = paused_frame(*player);
   key("a");
   key("space");
   std::this_thread::sleep_for(1s);
   key("space");
-  std::this_thread::sleep_for(300ms);
-  const long long b = screenshot_frame(*player);
+  const long long b = paused_frame(*player);
   ASSERT_GT(b, a);
   key("a");
   key("space");

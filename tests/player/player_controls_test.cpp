@@ -528,19 +528,18 @@ TEST_F(PlayerControlsTest, EnterIsTheShowsKeyAndThePlayerStaysOnTheClosingConsol
   expect_shot_is_frame(after_key, key_frame, after_key_shot);
 }
 
-// A at one frame, A again a second later: for the five seconds after, every frame on screen lies
-// between them, and the loop goes round.
+// A at one frame, A again twenty frames on: for the five seconds after, every frame on screen
+// lies between them, and the loop goes round. B is set after steps, which land exactly, for a
+// show behind its clock may still hand over frames it owed after the pause itself.
 TEST_F(PlayerControlsTest, AnABLoopShowsOnlyTheFramesBetweenAAndB) {
   auto player = start({"--start", "Respects"});
   ASSERT_GE(screenshot_frame(*player), 0) << player->err();
   key("space");
   const long long a = paused_frame(*player);
   key("a");
-  key("space");
-  std::this_thread::sleep_for(1s);
-  key("space");
-  const long long b = paused_frame(*player);
-  ASSERT_GT(b, a);
+  for (int step = 0; step < 20; ++step) key("period");
+  const long long b = screenshot_frame(*player);
+  ASSERT_GE(b, a + 20);
   key("a");
   key("space");
   int rounds = 0;
